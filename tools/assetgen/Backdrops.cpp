@@ -1,0 +1,7 @@
+#include "tools/assetgen/Generators.h"
+
+namespace AssetGen {
+
+void backdrops(Output&) {}
+
+}  // namespace AssetGen

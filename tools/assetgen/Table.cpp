@@ -1,0 +1,7 @@
+#include "tools/assetgen/Generators.h"
+
+namespace AssetGen {
+
+void tableParts(Output&) {}
+
+}  // namespace AssetGen
