@@ -1,5 +1,7 @@
 #include "tools/assetgen/Output.h"
 
+#include "tools/assetgen/PngWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -19,10 +21,9 @@ bool Output::prepare(const std::filesystem::path& file) {
 void Output::png(const std::string& rel, cairo_surface_t* s) {
     auto file = root_ / (rel + ".png");
     if (!prepare(file)) return;
-    cairo_surface_flush(s);
-    cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        errors_.push_back("cannot write " + file.string() + ": " + cairo_status_to_string(st));
+    std::string error;
+    if (!writePng(s, file.string(), error)) {
+        errors_.push_back("cannot write " + file.string() + ": " + error);
         return;
     }
     files_.push_back(rel + ".png");
