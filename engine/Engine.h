@@ -1,0 +1,110 @@
+#pragma once
+// Eng::Engine runs the frame loop of one context: it holds the platform, the scene root, the
+// screen and the input, and it owns the order of a frame. Frame(dt):
+//   1. dt is capped to maxDeltaTime (0.1 s; negative counts as 0); time and frameCount advance;
+//   2. platform and injected events: pointer -> Input, keys, back, pause/resume, resize, quit;
+//   3. timed tasks (Wait, NextFrame);
+//   4. tweens;
+//   5. Start/Update of active components (tree order);
+//   6. frame hooks (e.g. the message bus applying queued registrations);
+//   7. fixed steps at 50 Hz from an accumulator: FixedUpdate of components, then tasks waiting
+//      for NextFixedStep;
+//   8. deferred destruction (Node::FlushDestroyed);
+//   9. Render(): flatten the visible tree into DrawItems (canvases under the root by sorting
+//      order, then tree order) and present.
+// Headless runs call Frame(1/60.f). Create it with Eng::Single<Engine>() (a NullPlatform) or
+// install one with a real platform through Context::Put. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Screen.h"
+
+namespace Eng {
+
+class TweenManager;
+class TaskScheduler;
+
+class Engine {
+public:
+    static constexpr float kFixedStep = 0.02f;  // 50 Hz
+
+    Engine();  // with a NullPlatform
+    explicit Engine(std::unique_ptr<Platform> platform);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Platform& GetPlatform() { return *platform_; }
+    Node& Root() { return *root_; }
+    Screen& GetScreen() { return screen_; }
+    Input& GetInput() { return input_; }
+
+    void Frame(float dt);
+    void Render();
+
+    float Time() const { return static_cast<float>(time_); }  // seconds since start
+    double TimeExact() const { return time_; }
+    float DeltaTime() const { return delta_; }  // the last frame's (capped) step
+    std::uint64_t FrameCount() const { return frameCount_; }
+    std::uint64_t FixedStepCount() const { return fixedCount_; }
+    float maxDeltaTime = 0.1f;
+
+    // Queues an event as if the platform had sent it; handled in the next Frame, before the
+    // platform's own events.
+    void InjectEvent(const PlatformEvent& ev);
+
+    using Hook = std::function<void(float dt)>;
+    int AddFrameHook(Hook h);
+    void RemoveFrameHook(int id);
+
+    bool QuitRequested() const { return quit_; }
+    void RequestQuit() { quit_ = true; }
+
+    Color clearColor{0, 0, 0, 1};
+    // The items of the last Render(), in draw order.
+    const std::vector<DrawItem>& LastDrawItems() const { return items_; }
+
+private:
+    void HandleEvent(const PlatformEvent& ev);
+    void CollectComponents(Node* n);
+    void RenderNode(Node* n, float canvasScale);
+    void SortedRootChildren(std::vector<Node*>& out);
+
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Node> root_;
+    Screen screen_;
+    Input input_;
+    TweenManager* tweens_ = nullptr;
+    TaskScheduler* tasks_ = nullptr;
+
+    double time_ = 0;
+    float delta_ = 0;
+    double fixedAcc_ = 0;
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t fixedCount_ = 0;
+    bool quit_ = false;
+
+    std::vector<PlatformEvent> injected_;
+    std::vector<PlatformEvent> events_;
+    struct HookEntry {
+        int id;
+        Hook fn;
+    };
+    std::vector<HookEntry> hooks_;
+    int lastHookId_ = 0;
+
+    std::vector<Component*> scratch_;
+    std::vector<Node*> rootOrder_;
+    std::vector<DrawItem> items_;
+    DrawContext drawCtx_;
+};
+
+// The current context's engine, or nullptr when it has none (never creates one).
+Engine* CurrentEngine();
+
+}  // namespace Eng
