@@ -59,6 +59,7 @@ bool writePng(cairo_surface_t* s, const std::string& path, std::string& error) {
             }
     }
     const int bpp = opaque ? 3 : 4;
+    const bool large = static_cast<long>(w) * h > 1000000;
     const size_t rowBytes = static_cast<size_t>(w) * bpp;
 
     // Un-premultiplied rows, then one filter per row chosen by the smallest sum of residuals.
@@ -89,12 +90,15 @@ bool writePng(cairo_surface_t* s, const std::string& path, std::string& error) {
         for (size_t i = 0; i < n; ++i) cand[2][i] = static_cast<unsigned char>(cur[i] - prev[i]);
         for (size_t i = 0; i < n; ++i)
             cand[3][i] = static_cast<unsigned char>(cur[i] - (((i >= b ? cur[i - b] : 0) + prev[i]) >> 1));
-        for (size_t i = 0; i < n; ++i)
-            cand[4][i] = static_cast<unsigned char>(
-                cur[i] - paeth(i >= b ? cur[i - b] : 0, prev[i], i >= b ? prev[i - b] : 0));
+        // Paeth costs as much as the rest together; grainy backdrops gain nothing from it.
+        const int filters = large ? 4 : 5;
+        if (!large)
+            for (size_t i = 0; i < n; ++i)
+                cand[4][i] = static_cast<unsigned char>(
+                    cur[i] - paeth(i >= b ? cur[i - b] : 0, prev[i], i >= b ? prev[i - b] : 0));
         int best = 0;
         long bestCost = -1;
-        for (int f = 0; f < 5; ++f) {
+        for (int f = 0; f < filters; ++f) {
             long cost = 0;
             for (size_t i = 0; i < n; ++i) {
                 const int v = static_cast<signed char>(cand[f][i]);
