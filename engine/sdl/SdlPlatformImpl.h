@@ -1,0 +1,116 @@
+#pragma once
+// Internals of Eng::SdlPlatform, shared by its source files (SdlPlatform.cpp: window, frame,
+// drawing, events; SdlPlatform.text.cpp: fonts and the text cache; SdlPlatform.audio.cpp).
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/sdl/SdlPlatform.h"
+
+namespace Eng {
+
+struct SdlPlatform::Impl {
+    Options opts;
+    SdlPlatform* owner = nullptr;
+
+    // Subsystems this instance brought up, to shut down exactly those.
+    Uint32 sdlSubsystems = 0;
+    bool ttfInited = false;
+    bool imgInited = false;
+    std::string videoDriver;
+
+    SDL_Window* window = nullptr;
+    SDL_Surface* headlessSurface = nullptr;  // the software renderer's own target, unused for drawing
+    SDL_Renderer* renderer = nullptr;
+    bool softwareRenderer = false;
+    SDL_Texture* frame = nullptr;  // the game's frame; everything is drawn here
+    int frameW = 720, frameH = 1280;
+    SDL_Texture* white = nullptr;  // 1x1 for rotated solid rectangles
+    bool minimised = false;
+
+    std::optional<RectF> safeArea;
+    float simulatedDpi = 0;
+    Uint64 clockStart = 0;
+    double clockFreq = 1;
+
+    TextureId nextId = 1;
+    struct Picture {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+    };
+    std::unordered_map<TextureId, Picture> pictures;
+
+    // Fonts by (name, pixel size); a null entry remembers a font that did not open.
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::set<std::string> fontProblemsLogged;
+
+    struct TextEntry {
+        std::string font;
+        int size = 0;
+        std::string text;
+        SDL_Texture* tex = nullptr;  // null once evicted (rendered again on use) or when failed
+        int w = 0, h = 0;
+        bool failed = false;
+        std::uint64_t lastUse = 0;  // frame counter of the latest draw or request
+        std::list<TextureId>::iterator lru;
+    };
+    std::unordered_map<TextureId, TextEntry> texts;
+    std::unordered_map<std::string, TextureId> textIds;  // style+text -> id
+    std::list<TextureId> textLru;                         // most recently used first
+    std::size_t textBytes = 0;
+    int textTextures = 0;
+    std::uint64_t frameCounter = 1;
+
+    bool audioOk = false;
+    struct Sound {
+        Mix_Chunk* chunk = nullptr;  // null when there is no audio device
+    };
+    std::unordered_map<SoundId, Sound> sounds;
+    SoundId nextSound = 1;
+    Mix_Music* music = nullptr;
+    int channels = 0;
+
+    bool Init(std::string* error);
+    void Shutdown();
+    bool InitHeadlessVideo();
+    bool CreateFrame(int w, int h);
+    void ClearFrame();
+    void FitWindowToFrame(int oldW, int oldH);
+    RectF WindowLetterbox() const;  // in renderer output pixels
+    void WindowToFrame(int wx, int wy, float& fx, float& fy) const;
+
+    void Draw(const DrawItem& item);
+    void Blit(SDL_Texture* tex, const SDL_Rect& src, float dx, float dy, float dw, float dh,
+              const DrawItem& item, bool flip);
+    void DrawNineSlice(SDL_Texture* tex, const SDL_Rect& src, const DrawItem& item);
+    SDL_Texture* Lookup(TextureId id, int& w, int& h);
+
+    // Text
+    TTF_Font* Font(const std::string& name, int size);
+    void LogFontProblemOnce(const std::string& key, const std::string& line);
+    bool RenderEntry(TextEntry& e);
+    void TouchText(TextureId id, TextEntry& e);
+    void DropTextPixels(TextEntry& e);
+    void EvictTexts();
+    void FreeAllText();
+
+    // Audio
+    void InitAudio();
+    void ShutdownAudio();
+
+    void Log(const std::string& line);
+};
+
+// Decodes UTF-8 into code points; false on a malformed sequence.
+bool DecodeUtf8(const std::string& s, std::u32string& out);
+
+}  // namespace Eng
