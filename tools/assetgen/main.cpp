@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -25,6 +26,14 @@ int main(int argc, char** argv) {
     if (outDir.empty()) {
         std::fprintf(stderr, "usage: assetgen --out DIR [--sheet FILE.png]\n");
         return 2;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec || !std::filesystem::is_directory(outDir)) {
+        std::fprintf(stderr, "assetgen: cannot create output folder %s: %s\n", outDir.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return 1;
     }
 
     AssetGen::Output out(outDir);
