@@ -1,0 +1,592 @@
+#include "tools/deals/Solver.h"
+
+#include "tools/deals/Notation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+// Position model. The stock and the waste together form the talon: one fixed sequence in drawing
+// order (waste bottom .. waste top, then stock top .. stock bottom) and a count p of cards already
+// turned into the waste. Drawing advances p by the draw count (clamped at the end), turning the
+// waste over sets p to 0, playing the waste top removes talon[p-1] and leaves p-1. Stock touches
+// alone never change anything else, so they are folded into the talon moves: the solver plays any
+// talon card that some number of touches would make the waste top. Touches before a tableau move
+// can always be postponed until the talon card they serve is played, so nothing is lost.
+//
+// Reductions (all keep every solution, so an exhausted search is a proof):
+// - Seen positions are keyed by a 64-bit hash that ignores the order of the tableau piles (the piles
+//   are interchangeable) and keys the talon by its set of reachable waste tops rather than by p.
+// - Safe autoplay to the foundations, see safeToFoundation().
+// - Moves whose only use lies in a later move are generated only when that later use is possible at
+//   all, see the admission tests in generate(). In a shortest solution such a move can be postponed
+//   until just before its use without changing the length; applying that to the first move of the
+//   solution that is not of this kind shows that some shortest solution starts with a move that
+//   passes the tests.
+
+namespace Deals {
+
+const char* verdictName(Verdict v) {
+    switch (v) {
+        case Verdict::Solved: return "solved";
+        case Verdict::Unsolvable: return "unsolvable";
+        default: return "undecided";
+    }
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint64_t splitmix(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+inline uint64_t mix(uint64_t z) {
+    z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
+    z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return z ^ (z >> 33);
+}
+
+constexpr int MAX_PILE = 20;
+
+struct Keys {
+    uint64_t pile[MAX_PILE][52][2];  // [position][card][face down]
+    uint64_t talon[52];
+    uint64_t reach;
+    Keys() {
+        uint64_t s = 0x5EEDCA4D5EEDCA4Dull;
+        for (auto& a : pile)
+            for (auto& b : a)
+                for (auto& c : b) c = splitmix(s);
+        for (auto& t : talon) t = splitmix(s);
+        reach = splitmix(s);
+    }
+};
+const Keys& keys() {
+    static const Keys k;
+    return k;
+}
+
+// Open-addressing set of 64-bit position keys.
+class SeenSet {
+public:
+    explicit SeenSet(size_t maxBytes) {
+        maxSlots_ = 1 << 16;
+        while (maxSlots_ * 2 * sizeof(uint64_t) <= maxBytes) maxSlots_ *= 2;
+        slots_.assign(size_t(1) << 16, 0);
+        mask_ = slots_.size() - 1;
+    }
+    // Returns true when the key was not there yet. Sets full() when no room is left.
+    bool insert(uint64_t key) {
+        if (key == 0) key = 1;
+        if ((count_ + 1) * 4 > slots_.size() * 3) {
+            if (slots_.size() >= maxSlots_) {
+                full_ = true;
+                return false;
+            }
+            grow();
+        }
+        size_t i = key & mask_;
+        while (slots_[i]) {
+            if (slots_[i] == key) return false;
+            i = (i + 1) & mask_;
+        }
+        slots_[i] = key;
+        ++count_;
+        return true;
+    }
+    bool full() const { return full_; }
+
+private:
+    void grow() {
+        std::vector<uint64_t> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, 0);
+        mask_ = slots_.size() - 1;
+        for (uint64_t k : old) {
+            if (!k) continue;
+            size_t i = k & mask_;
+            while (slots_[i]) i = (i + 1) & mask_;
+            slots_[i] = k;
+        }
+    }
+    std::vector<uint64_t> slots_;
+    size_t mask_ = 0, count_ = 0, maxSlots_ = 0;
+    bool full_ = false;
+};
+
+enum Kind : uint8_t { T2T, T2F, W2T, W2F, F2T };
+
+struct Move {
+    uint8_t kind;
+    uint8_t from;  // pile (T2T, T2F), talon index (W2T, W2F), suit (F2T)
+    uint8_t idx;   // position of the moved card in its pile (T2T)
+    uint8_t to;    // pile (T2T, W2T, F2T)
+    int16_t score;
+};
+
+struct Undo {
+    uint8_t kind, from, idx, to, card, flipped, prevP;
+};
+
+struct Pile {
+    uint8_t c[MAX_PILE];
+    uint8_t n = 0;
+    uint8_t down = 0;
+};
+
+inline bool hosts(int host, int card) { return rankOf(host) == rankOf(card) + 1 && isRed(host) != isRed(card); }
+inline int twinOf(int card) { return (card + 26) % 52; }
+inline uint64_t bit(int card) { return uint64_t(1) << card; }
+
+class Search {
+public:
+    Search(const DealIds& deal, int draw, const Budget& budget)
+        : draw_(draw), budget_(budget), seen_(budget.maxTableBytes) {
+        const Layout lay = layoutOf(deal);
+        const Keys& k = keys();
+        for (int p = 0; p < 7; ++p) {
+            Pile& pl = pile_[p];
+            pl.n = uint8_t(lay.piles[p].size());
+            pl.down = uint8_t(pl.n - 1);
+            for (int i = 0; i < pl.n; ++i) {
+                int c = lay.piles[p][i];
+                pl.c[i] = uint8_t(c);
+                bool down = i < pl.down;
+                hash_[p] ^= k.pile[i][c][down];
+                if (down) downMask_ |= bit(c);
+            }
+        }
+        n_ = 0;
+        for (int i = 23; i >= 0; --i) {
+            talon_[n_++] = uint8_t(lay.stock[i]);
+            talonHash_ ^= k.talon[lay.stock[i]];
+        }
+        p_ = 0;
+        for (int s = 0; s < 4; ++s) found_[s] = 0;
+    }
+
+    SolveResult run() {
+        start_ = Clock::now();
+        SolveResult r;
+        autoplay();
+        bool won = dfs(0);
+        r.stats = stats_;
+        r.stats.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+        r.stats.tableFull = seen_.full();
+        if (won) {
+            r.verdict = Verdict::Solved;
+            r.plan = path_;
+        } else if (stopped_) {
+            r.verdict = Verdict::Undecided;
+        } else {
+            r.verdict = Verdict::Unsolvable;
+        }
+        return r;
+    }
+
+private:
+    // --- position queries ------------------------------------------------------------------
+
+    bool won() const { return found_[0] == 13 && found_[1] == 13 && found_[2] == 13 && found_[3] == 13; }
+
+    // Talon positions (1-based counts of waste cards) whose top card some stock touches reach.
+    uint32_t reachable() const {
+        if (n_ == 0) return 0;
+        if (draw_ == 1) return (n_ >= 32) ? ~0u : ((1u << n_) - 1);
+        uint32_t m = 0;
+        for (int q = p_; q < n_; q += 3)
+            if (q > 0) m |= 1u << (q - 1);
+        for (int q = 3; q < n_; q += 3) m |= 1u << (q - 1);
+        m |= 1u << (n_ - 1);
+        return m;
+    }
+
+    // Touches needed to make talon position q the waste top (for move ordering only).
+    int touchesTo(int q) const {
+        if (draw_ == 1) return q >= p_ ? q - p_ : (n_ - p_) + 1 + q;
+        if (q >= p_ && ((q - p_) % 3 == 0 || q == n_)) return (q - p_ + 2) / 3;
+        int toEnd = (n_ - p_ + 2) / 3;
+        return toEnd + 1 + (q + 2) / 3;
+    }
+
+    uint64_t key() const {
+        const Keys& k = keys();
+        uint64_t h = 0;
+        for (int p = 0; p < 7; ++p) h += mix(hash_[p]);
+        h += talonHash_;
+        h += mix(uint64_t(reachable()) * 0x9E3779B97F4A7C15ull + k.reach);
+        return h;
+    }
+
+    // A card may go to its foundation at once without losing any solution when no card that could
+    // ever need it as a base on the tableau is still off the foundations. Aces and twos always
+    // qualify (an ace is better played to its foundation than onto a two). For rank r >= 3 the
+    // opposite colour must be at r-1 on both suits and the other suit of its colour at r-2: then
+    // every card that could sit on it, and every card that could sit on those, is on a foundation,
+    // and a solution never needs to take such a card back. From the talon only in draw 1: there every
+    // talon card stays reachable, while in draw 3 taking a card out shifts the stock's groups.
+    bool safeToFoundation(int c) const {
+        int s = suitOf(c), r = rankOf(c);
+        if (found_[s] != r - 1) return false;
+        if (r <= 2) return true;
+        return found_[s ^ 1] >= r - 1 && found_[s ^ 3] >= r - 1 && found_[s ^ 2] >= r - 2;
+    }
+
+    bool canFound(int c) const { return found_[suitOf(c)] == rankOf(c) - 1; }
+
+    // Some king could move into an empty pile: it is face up (or in the talon or on a foundation)
+    // and does not already lie at the bottom of a pile.
+    bool kingWaiting() const {
+        for (int s = 0; s < 4; ++s) {
+            int king = cardOf(s, 13);
+            if (downMask_ & bit(king)) continue;
+            bool atBottom = false;
+            for (int p = 0; p < 7; ++p)
+                if (pile_[p].n > 0 && pile_[p].c[0] == king) atBottom = true;
+            if (!atBottom) return true;
+        }
+        return false;
+    }
+
+    // A card of rank r-1 in the other colour than `c` could still come to lie on `c`.
+    bool someoneFor(int c) const {
+        int r = rankOf(c);
+        if (r == 1) return false;
+        int s = suitOf(c);
+        return !(downMask_ & bit(cardOf(s ^ 1, r - 1))) || !(downMask_ & bit(cardOf(s ^ 3, r - 1)));
+    }
+
+    // --- moves -----------------------------------------------------------------------------
+
+    void pushCard(int p, int c) {
+        Pile& pl = pile_[p];
+        hash_[p] ^= keys().pile[pl.n][c][0];
+        pl.c[pl.n++] = uint8_t(c);
+    }
+    int popCard(int p) {
+        Pile& pl = pile_[p];
+        int c = pl.c[--pl.n];
+        hash_[p] ^= keys().pile[pl.n][c][0];
+        return c;
+    }
+    // Turns the new top card up when the face-up part of a pile is gone.
+    uint8_t flipIfNeeded(int p) {
+        Pile& pl = pile_[p];
+        if (pl.n > 0 && pl.down == pl.n) {
+            int c = pl.c[pl.n - 1];
+            pl.down--;
+            hash_[p] ^= keys().pile[pl.n - 1][c][1] ^ keys().pile[pl.n - 1][c][0];
+            downMask_ &= ~bit(c);
+            return 1;
+        }
+        return 0;
+    }
+    void unflip(int p) {
+        Pile& pl = pile_[p];
+        int c = pl.c[pl.n - 1];
+        pl.down++;
+        hash_[p] ^= keys().pile[pl.n - 1][c][1] ^ keys().pile[pl.n - 1][c][0];
+        downMask_ |= bit(c);
+    }
+    int takeTalon(int i) {
+        int c = talon_[i];
+        std::memmove(talon_ + i, talon_ + i + 1, size_t(n_ - i - 1));
+        --n_;
+        p_ = i;
+        talonHash_ ^= keys().talon[c];
+        return c;
+    }
+    void putTalon(int i, int c, int prevP) {
+        std::memmove(talon_ + i + 1, talon_ + i, size_t(n_ - i));
+        talon_[i] = uint8_t(c);
+        ++n_;
+        p_ = prevP;
+        talonHash_ ^= keys().talon[c];
+    }
+
+    Undo apply(const Move& m) {
+        Undo u{m.kind, m.from, m.idx, m.to, 0, 0, uint8_t(p_)};
+        switch (m.kind) {
+            case T2T: {
+                Pile& a = pile_[m.from];
+                u.card = a.c[m.idx];
+                int count = a.n - m.idx;
+                for (int i = 0; i < count; ++i) {
+                    int c = a.c[m.idx + i];
+                    hash_[m.from] ^= keys().pile[m.idx + i][c][0];
+                    pushCard(m.to, c);
+                }
+                a.n = m.idx;
+                u.flipped = flipIfNeeded(m.from);
+                path_.push_back({u.card, m.to});
+                break;
+            }
+            case T2F: {
+                int c = popCard(m.from);
+                u.card = uint8_t(c);
+                found_[suitOf(c)]++;
+                u.flipped = flipIfNeeded(m.from);
+                path_.push_back({u.card, FOUNDATION_DEST});
+                break;
+            }
+            case W2T: {
+                int c = takeTalon(m.from);
+                u.card = uint8_t(c);
+                pushCard(m.to, c);
+                path_.push_back({u.card, m.to});
+                break;
+            }
+            case W2F: {
+                int c = takeTalon(m.from);
+                u.card = uint8_t(c);
+                found_[suitOf(c)]++;
+                path_.push_back({u.card, FOUNDATION_DEST});
+                break;
+            }
+            case F2T: {
+                int c = cardOf(m.from, found_[m.from]);
+                u.card = uint8_t(c);
+                found_[m.from]--;
+                pushCard(m.to, c);
+                path_.push_back({u.card, m.to});
+                break;
+            }
+        }
+        return u;
+    }
+
+    void undo(const Undo& u) {
+        path_.pop_back();
+        switch (u.kind) {
+            case T2T: {
+                if (u.flipped) unflip(u.from);
+                Pile& b = pile_[u.to];
+                int count = 0;
+                while (b.c[b.n - 1 - count] != u.card) ++count;
+                ++count;
+                Pile& a = pile_[u.from];
+                int start = b.n - count;
+                for (int i = 0; i < count; ++i) {
+                    int c = b.c[start + i];
+                    hash_[u.to] ^= keys().pile[start + i][c][0];
+                    a.c[a.n] = uint8_t(c);
+                    hash_[u.from] ^= keys().pile[a.n][c][0];
+                    a.n++;
+                }
+                b.n = uint8_t(start);
+                break;
+            }
+            case T2F:
+                if (u.flipped) unflip(u.from);
+                found_[suitOf(u.card)]--;
+                pushCard(u.from, u.card);
+                break;
+            case W2T:
+                popCard(u.to);
+                putTalon(u.from, u.card, u.prevP);
+                break;
+            case W2F:
+                found_[suitOf(u.card)]--;
+                putTalon(u.from, u.card, u.prevP);
+                break;
+            case F2T:
+                popCard(u.to);
+                found_[u.from]++;
+                break;
+        }
+    }
+
+    // Plays every safe card to its foundation; returns how many undo records it pushed.
+    int autoplay() {
+        int done = 0;
+        bool again = true;
+        while (again) {
+            again = false;
+            for (int p = 0; p < 7; ++p) {
+                Pile& pl = pile_[p];
+                if (pl.n > 0 && safeToFoundation(pl.c[pl.n - 1])) {
+                    undos_.push_back(apply(Move{T2F, uint8_t(p), 0, 0, 0}));
+                    ++done;
+                    again = true;
+                }
+            }
+            if (draw_ == 1) {
+                for (int i = 0; i < n_; ++i) {
+                    if (safeToFoundation(talon_[i])) {
+                        undos_.push_back(apply(Move{W2F, uint8_t(i), 0, 0, 0}));
+                        ++done;
+                        again = true;
+                        break;
+                    }
+                }
+            }
+        }
+        return done;
+    }
+
+    void add(Move m) { moves_.push_back(m); }
+
+    // Appends the moves of this position to moves_, best first.
+    void generate() {
+        const size_t base = moves_.size();
+        int firstEmpty = -1;
+        for (int p = 0; p < 7; ++p)
+            if (pile_[p].n == 0) {
+                firstEmpty = p;
+                break;
+            }
+        const bool kingsWait = kingWaiting();
+
+        for (int a = 0; a < 7; ++a) {
+            const Pile& pa = pile_[a];
+            if (pa.n == 0) continue;
+            int top = pa.c[pa.n - 1];
+            if (canFound(top)) {
+                bool reveals = pa.n - 1 == pa.down && pa.down > 0;
+                add(Move{T2F, uint8_t(a), uint8_t(pa.n - 1), 0, int16_t(reveals ? 300 + pa.down : 150)});
+            }
+            for (int idx = pa.down; idx < pa.n; ++idx) {
+                int x = pa.c[idx];
+                bool full = idx == pa.down;
+                int16_t score;
+                if (full && idx > 0) {
+                    score = int16_t(200 + 10 * pa.down);
+                } else if (full) {
+                    // Empties the pile: only of use when a king can come into it.
+                    if (rankOf(x) == 13) continue;  // moving a bottom king changes nothing
+                    if (!kingsWait) continue;
+                    score = 60;
+                } else {
+                    // Uncovers the face-up card y: of use only when y can go to its foundation or
+                    // the other card of x's rank and colour could come onto y.
+                    int y = pa.c[idx - 1];
+                    if (!canFound(y) && (downMask_ & bit(twinOf(x)))) continue;
+                    score = canFound(y) ? 120 : 20;
+                }
+                if (rankOf(x) == 13) {
+                    if (firstEmpty >= 0) add(Move{T2T, uint8_t(a), uint8_t(idx), uint8_t(firstEmpty), score});
+                    continue;
+                }
+                for (int b = 0; b < 7; ++b) {
+                    if (b == a || pile_[b].n == 0) continue;
+                    if (hosts(pile_[b].c[pile_[b].n - 1], x)) add(Move{T2T, uint8_t(a), uint8_t(idx), uint8_t(b), score});
+                }
+            }
+        }
+
+        const uint32_t reach = reachable();
+        for (int i = 0; i < n_; ++i) {
+            if (!(reach & (1u << i))) continue;
+            int c = talon_[i];
+            int cost = touchesTo(i + 1);
+            if (canFound(c)) add(Move{W2F, uint8_t(i), 0, 0, int16_t(170 - cost)});
+            // In draw 1 every talon card stays reachable, so putting one on the tableau only helps a
+            // card that will later lie on it.
+            if (draw_ == 1 && !someoneFor(c)) continue;
+            if (rankOf(c) == 13) {
+                if (firstEmpty >= 0) add(Move{W2T, uint8_t(i), 0, uint8_t(firstEmpty), int16_t(110 - cost)});
+                continue;
+            }
+            for (int b = 0; b < 7; ++b)
+                if (pile_[b].n > 0 && hosts(pile_[b].c[pile_[b].n - 1], c))
+                    add(Move{W2T, uint8_t(i), 0, uint8_t(b), int16_t(100 - cost)});
+        }
+
+        // A foundation card taken back helps only a card of the rank below in the other colour, or
+        // the card under it on the foundation that could then come down as well.
+        for (int s = 0; s < 4; ++s) {
+            int r = found_[s];
+            if (r < 2) continue;
+            int f = cardOf(s, r);
+            bool use = someoneFor(f) || !(downMask_ & bit(cardOf(s ^ 1, r))) || !(downMask_ & bit(cardOf(s ^ 3, r)));
+            if (!use) continue;
+            if (r == 13) {
+                if (firstEmpty >= 0) add(Move{F2T, uint8_t(s), 0, uint8_t(firstEmpty), 5});
+                continue;
+            }
+            for (int b = 0; b < 7; ++b)
+                if (pile_[b].n > 0 && hosts(pile_[b].c[pile_[b].n - 1], f)) add(Move{F2T, uint8_t(s), 0, uint8_t(b), 5});
+        }
+        std::stable_sort(moves_.begin() + long(base), moves_.end(),
+                         [](const Move& x, const Move& y) { return x.score > y.score; });
+    }
+
+    bool outOfBudget() {
+        if (stopped_) return true;
+        if (budget_.maxNodes && stats_.nodes >= budget_.maxNodes) stopped_ = true;
+        if ((stats_.nodes & 1023) == 0 &&
+            std::chrono::duration<double>(Clock::now() - start_).count() >= budget_.seconds)
+            stopped_ = true;
+        if (seen_.full()) stopped_ = true;
+        return stopped_;
+    }
+
+    bool dfs(int depth) {
+        if (won()) return true;
+        if (!seen_.insert(key())) {
+            stats_.revisits++;
+            return false;
+        }
+        stats_.nodes++;
+        if (depth > stats_.maxDepth) stats_.maxDepth = depth;
+        if (outOfBudget()) return false;
+
+        const size_t base = moves_.size();
+        generate();
+        const size_t end = moves_.size();
+        for (size_t i = base; i < end; ++i) {
+            Move m = moves_[i];
+            undos_.push_back(apply(m));
+            int autos = autoplay();
+            if (dfs(depth + 1)) return true;
+            for (int k = 0; k <= autos; ++k) {
+                undo(undos_.back());
+                undos_.pop_back();
+            }
+            if (stopped_) break;
+        }
+        moves_.resize(base);
+        return false;
+    }
+
+    int draw_;
+    Budget budget_;
+    SeenSet seen_;
+    Clock::time_point start_;
+    bool stopped_ = false;
+    SolveStats stats_;
+
+    Pile pile_[7];
+    uint8_t found_[4];
+    uint8_t talon_[24];
+    int n_ = 0, p_ = 0;
+    uint64_t hash_[7] = {};
+    uint64_t talonHash_ = 0;
+    uint64_t downMask_ = 0;
+
+    std::vector<Move> moves_;
+    std::vector<Undo> undos_;
+    std::vector<PlanStep> path_;
+};
+
+}  // namespace
+
+SolveResult solve(const DealIds& deal, int draw, const Budget& budget) {
+    Search search(deal, draw, budget);
+    SolveResult r = search.run();
+    if (r.verdict == Verdict::Solved) {
+        std::string err;
+        if (!writeNotation(deal, draw, r.plan, r.moves, &err)) {
+            r.error = err;
+            r.moves.clear();
+        }
+    }
+    return r;
+}
+
+}  // namespace Deals
