@@ -1,0 +1,116 @@
+#pragma once
+// Eng::Template builds node trees from JSON templates: Instantiate("Prefabs/Card", parent) reads
+// assets/Prefabs/Card.json (once per context; the parsed text is kept) and builds its tree under
+// `parent`. Views find their parts by child name (Node::Find).
+//
+// Format. A template is one node object:
+//
+//   {
+//     "name": "Card",              default: the template's file name (root), "Node" (children)
+//     "tag": "Card",
+//     "active": true,
+//     "rect": {
+//       "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+//       "size": [120, 170],        like a sizeDelta: with stretched anchors, added to the span
+//       "position": [0, 0],        anchored position
+//       "offsetMin": [0, 0], "offsetMax": [0, 0],   instead of size/position (stretched nodes)
+//       "stretch": true            anchors 0..1, zero offsets (before offsets, if both)
+//     },
+//     "scale": [1, 1],             or one number
+//     "rotation": 0,               degrees, counter-clockwise
+//     "components": [ {"type": "image", ...}, ... ],
+//     "class": "UICard",           a component class of Eng::ComponentRegistry, added last
+//     "fields": { ... },           handed to that class's LoadFields(json) if it has one
+//     "children": [ { node }, ... ]
+//   }
+//
+// Component objects ("type" and its fields; every field is optional):
+//   image:       sprite (resource path), color, nineslice [l, t, r, b] (texels), preserveAspect,
+//                raycastTarget, flipX, nativeSize
+//   text:        text, key (localization key), font, size, color, align (UpperLeft ...
+//                LowerRight), fit (shrink to fit), wrap, lineSpacing, raycastTarget
+//   button:      interactable, target (path of the graphic it tints)
+//   toggle:      isOn, group (path of the node with the toggleGroup), graphic (path of the check
+//                mark), interactable
+//   toggleGroup: allowSwitchOff
+//   canvas:      referenceResolution [w, h], match, sortingOrder
+//   animator:    clips [names]
+//   particle:    the ParticleSettings fields (see ParticleEffect.h)
+//   any other type names a registered class, like "class" ("fields" as above).
+// Colours are "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] in 0..1. Paths in button, toggle are child
+// paths from the template's root node ("" = the root). Components are added in list order; the
+// whole tree is built before any of them gets Awake.
+//
+// Failures. Text that is not JSON, a root that is not an object, a type or class nobody
+// registered, or nesting deeper than kMaxDepth: nothing is built, the reason is logged and the
+// result is null. Fields of the wrong kind, non-object children or components, and references
+// to missing nodes are skipped with one logged warning for the template.
+// Main thread only.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Component.h"
+#include "engine/Node.h"
+
+namespace Eng {
+
+// Component classes by name, for templates. Process-wide: a registration only says how to make a
+// class, so it carries no state between contexts. Main thread only.
+class ComponentRegistry {
+public:
+    using Factory = std::function<Component*(Node& node, const nlohmann::json& fields)>;
+
+    // Registers T under `name` (replacing an earlier registration). If T has a member
+    // `void LoadFields(const nlohmann::json&)`, templates hand it their "fields" object.
+    template <class T>
+    static void Register(const std::string& name) {
+        static_assert(std::is_base_of_v<Component, T>);
+        Add(name, [](Node& node, const nlohmann::json& fields) -> Component* {
+            T* c = node.AddComponent<T>();
+            if constexpr (requires(T& t, const nlohmann::json& j) { t.LoadFields(j); }) {
+                c->LoadFields(fields);
+            }
+            return c;
+        });
+    }
+    static void Add(const std::string& name, Factory factory);
+    static void Remove(const std::string& name);
+    static bool Has(const std::string& name);
+    // Adds the class's component to `node`; null when the name is not registered.
+    static Component* Create(const std::string& name, Node& node,
+                             const nlohmann::json& fields = nlohmann::json::object());
+
+private:
+    static std::map<std::string, Factory>& Table();
+};
+
+class Template {
+public:
+    static constexpr int kMaxDepth = 64;
+
+    // Builds "Prefabs/Name" (a resource path) under `parent` (the engine's scene root when null).
+    // Returns the new root node, or null (logged).
+    Node* Instantiate(const std::string& path, Node* parent);
+    // The same from JSON already at hand; `name` is the default root name and names the
+    // template in log lines.
+    static Node* Build(const nlohmann::json& j, Node* parent, const std::string& name);
+    // A parentless tree owned by the caller.
+    static std::unique_ptr<Node> BuildRoot(const nlohmann::json& j, const std::string& name);
+    // From JSON text; null when it does not parse.
+    static Node* BuildFromText(const std::string& text, Node* parent, const std::string& name);
+
+    // Whether a template file exists (for asset checks).
+    bool Exists(const std::string& path) const;
+    void ClearCache() { cache_.clear(); }
+
+private:
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> cache_;  // null for failures
+};
+
+}  // namespace Eng
