@@ -41,7 +41,7 @@ public:
     }
 
     // Installs an instance made elsewhere (a platform backend, a test double).
-    template <class T, class U>
+    template <class T, class U = T>
     U& Put(std::unique_ptr<U> obj) {
         U* raw = obj.get();
         auto key = std::type_index(typeid(T));
@@ -56,8 +56,6 @@ public:
         order_.push_back(key);
         return *raw;
     }
-    template <class T>
-    T& Put(std::unique_ptr<T> obj) { return Put<T, T>(std::move(obj)); }
 
 private:
     struct Entry {
