@@ -118,6 +118,9 @@ std::vector<std::string> expectedFiles() {
                           "Texture/Particle/particle_spark.png", "Texture/UI/magic_wand.png", "Sound/bg_music.wav"})
         v.push_back(f);
     for (const char* s : SOUND_NAMES) v.push_back(std::string("Sound/") + s + ".wav");
+    for (const char* i : {"icon_new", "icon_undo", "icon_hint", "icon_settings", "icon_magic", "icon_stats", "icon_theme",
+                          "icon_close", "panel", "button_green", "card_glow"})
+        v.push_back(std::string("Texture/UI/") + i + ".png");
     return v;
 }
 
@@ -147,7 +150,7 @@ TEST_F(AssetGenTest, PicturesHaveTheirSizesAndAlpha) {
         {"Texture/Card/card_face", 180, 260, true},        {"Texture/Card/card_back_", 180, 260, true},
         {"Texture/Card/card_shadow", 204, 284, true},      {"Texture/Stack/", 180, 260, true},
         {"Texture/Bg/bg_1.png", 1080, 1920, false},        {"Texture/Bg/bg_6_land", 1920, 1080, false},
-        {"Texture/bg_thumbnail/", 180, 320, false},
+        {"Texture/bg_thumbnail/", 180, 320, false},        {"Texture/UI/icon_", 96, 96, true},
     };
     for (const auto& c : cases) {
         int seen = 0;

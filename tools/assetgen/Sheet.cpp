@@ -105,17 +105,21 @@ bool cardSheet(Pictures& pics, const std::string& path) {
     y += 340;
     tx = 16;
     for (const char* icon : {"icon_new", "icon_undo", "icon_hint", "icon_settings", "icon_magic", "icon_stats",
-                             "icon_theme", "icon_close", "icon_sound", "icon_music", "icon_back"}) {
+                             "icon_theme", "icon_close", "icon_sound", "icon_music", "icon_back", "icon_check",
+                             "icon_lock", "icon_crown", "toggle_off", "toggle_on"}) {
         cairo_surface_t* t = pics.get(std::string("Texture/UI/") + icon);
         blit(cr, t, tx, y);
         tx += cairo_image_surface_get_width(t) + 16;
     }
-    for (const char* b : {"button_green", "button_blue", "button_orange", "button_grey"}) {
+    y += 120;
+    tx = 16;
+    for (const char* b : {"button_green", "button_blue", "button_orange", "button_grey", "panel", "button_round"}) {
         cairo_surface_t* t = pics.get(std::string("Texture/UI/") + b);
         blit(cr, t, tx, y);
         tx += cairo_image_surface_get_width(t) + 16;
     }
-    blit(cr, pics.get("Texture/UI/panel"), tx, y - 120);
+    card(cr, pics, tx + SHADOW_PAD, y + SHADOW_PAD, 2, 7, 1, true, "");
+    blit(cr, pics.get("Texture/UI/card_glow"), tx, y);
     return cairo_surface_write_to_png(s.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
