@@ -181,6 +181,7 @@ void SdlPlatform::Impl::Shutdown() {
     for (auto& [key, font] : fonts)
         if (font) TTF_CloseFont(font);
     fonts.clear();
+    FreeAllScaled();
     for (auto& [id, pic] : pictures) SDL_DestroyTexture(pic.tex);
     pictures.clear();
     if (frame) SDL_DestroyTexture(frame);
@@ -408,11 +409,29 @@ std::string SdlPlatform::DefaultDataDir() {
 
 TextureId SdlPlatform::LoadTexture(const std::string& path) {
     Impl& m = *impl_;
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
         m.Log("Picture not loaded: " + path + " (" + IMG_GetError() + ")");
         return 0;
     }
+    // One known layout, so opacity can be read off the alpha bytes.
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) {
+        m.Log("Picture not loaded: " + path + " (" + SDL_GetError() + ")");
+        return 0;
+    }
+    bool opaque = true;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
     SDL_Texture* t = SDL_CreateTextureFromSurface(m.renderer, s);
     int w = s->w, h = s->h;
     SDL_FreeSurface(s);
@@ -421,10 +440,11 @@ TextureId SdlPlatform::LoadTexture(const std::string& path) {
         return 0;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // The software renderer's smooth scaling with blending allocates per draw; keep it crisp there.
+    // The software renderer scales smoothly through its pre-scaled cache; what it still scales
+    // per draw (rotated quads) is nearest-neighbour, its only fast mode.
     SDL_SetTextureScaleMode(t, m.softwareRenderer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     TextureId id = m.nextId++;
-    m.pictures[id] = Impl::Picture{t, w, h};
+    m.pictures[id] = Impl::Picture{t, w, h, opaque};
     return id;
 }
 
@@ -443,6 +463,7 @@ void SdlPlatform::TextureSize(TextureId id, int& w, int& h) const {
 void SdlPlatform::FreeTexture(TextureId id) {
     Impl& m = *impl_;
     if (auto it = m.pictures.find(id); it != m.pictures.end()) {
+        m.ForgetScaled(it->second.tex);
         SDL_DestroyTexture(it->second.tex);
         m.pictures.erase(it);
     } else if (auto t = m.texts.find(id); t != m.texts.end()) {
@@ -450,10 +471,12 @@ void SdlPlatform::FreeTexture(TextureId id) {
     }
 }
 
-SDL_Texture* SdlPlatform::Impl::Lookup(TextureId id, int& w, int& h) {
+SDL_Texture* SdlPlatform::Impl::Lookup(TextureId id, int& w, int& h, bool& opaque) {
+    opaque = false;
     if (auto it = pictures.find(id); it != pictures.end()) {
         w = it->second.w;
         h = it->second.h;
+        opaque = it->second.opaque;
         return it->second.tex;
     }
     auto t = texts.find(id);
@@ -490,6 +513,7 @@ void SdlPlatform::Present(const std::vector<DrawItem>& items, Color clear) {
         SDL_RenderFlush(m.renderer);
     }
     m.EvictTexts();
+    m.EvictScaled();
 }
 
 void SdlPlatform::Impl::Draw(const DrawItem& item) {
@@ -513,10 +537,14 @@ void SdlPlatform::Impl::Draw(const DrawItem& item) {
     }
 
     int tw = 0, th = 0;
-    SDL_Texture* tex = Lookup(item.texture, tw, th);
+    bool opaque = false;
+    SDL_Texture* tex = Lookup(item.texture, tw, th, opaque);
     if (!tex) return;
     SDL_SetTextureColorMod(tex, r, g, b);
     SDL_SetTextureAlphaMod(tex, a);
+    // Opaque pictures at full alpha need no blending: the software renderer copies them far faster.
+    bool copy = opaque && a == 255 && item.rotation == 0;
+    SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect src{0, 0, tw, th};
     if (item.src.w > 0 && item.src.h > 0)
         src = SDL_Rect{RoundEdge(item.src.x), RoundEdge(item.src.y), RoundEdge(item.src.w), RoundEdge(item.src.h)};
@@ -533,7 +561,22 @@ void SdlPlatform::Impl::Blit(SDL_Texture* tex, const SDL_Rect& src, float dx, fl
         // Whole-pixel edges: adjacent quads meet without gaps or overlaps.
         int x0 = RoundEdge(dx), y0 = RoundEdge(dy);
         SDL_Rect dst{x0, y0, RoundEdge(dx + dw) - x0, RoundEdge(dy + dh) - y0};
-        if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer, tex, &src, &dst);
+        if (dst.w <= 0 || dst.h <= 0) return;
+        if (softwareRenderer && tex != white && (dst.w != src.w || dst.h != src.h)) {
+            if (SDL_Texture* pre = Prescaled(tex, src, dst.w, dst.h)) {
+                Uint8 r, g, b, a;
+                SDL_BlendMode mode;
+                SDL_GetTextureColorMod(tex, &r, &g, &b);
+                SDL_GetTextureAlphaMod(tex, &a);
+                SDL_GetTextureBlendMode(tex, &mode);
+                SDL_SetTextureColorMod(pre, r, g, b);
+                SDL_SetTextureAlphaMod(pre, a);
+                SDL_SetTextureBlendMode(pre, mode);
+                SDL_RenderCopy(renderer, pre, nullptr, &dst);
+                return;
+            }
+        }
+        SDL_RenderCopy(renderer, tex, &src, &dst);
         return;
     }
     SDL_FRect dst{dx, dy, dw, dh};

@@ -115,6 +115,7 @@ void SdlPlatform::Impl::TouchText(TextureId id, TextEntry& e) {
 
 void SdlPlatform::Impl::DropTextPixels(TextEntry& e) {
     if (!e.tex) return;
+    ForgetScaled(e.tex);
     SDL_DestroyTexture(e.tex);
     e.tex = nullptr;
     textBytes -= std::min(textBytes, static_cast<std::size_t>(e.w) * e.h * 4);
@@ -144,6 +145,7 @@ void SdlPlatform::Impl::EvictTexts() {
 }
 
 void SdlPlatform::Impl::FreeAllText() {
+    FreeAllScaled();
     for (auto& [id, e] : texts)
         if (e.tex) SDL_DestroyTexture(e.tex);
     texts.clear();

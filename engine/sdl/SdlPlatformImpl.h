@@ -46,6 +46,7 @@ struct SdlPlatform::Impl {
     struct Picture {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
+        bool opaque = false;  // no transparent texel: drawn without blending when not faded
     };
     std::unordered_map<TextureId, Picture> pictures;
 
@@ -70,6 +71,30 @@ struct SdlPlatform::Impl {
     int textTextures = 0;
     std::uint64_t frameCounter = 1;
 
+    // Software renderer only: pictures drawn at another size than their own, scaled once
+    // (smoothly) and kept, since the software renderer's per-draw scaling with blending is slow
+    // and only nearest-neighbour.
+    struct ScaledKey {
+        SDL_Texture* source = nullptr;
+        int sx = 0, sy = 0, sw = 0, sh = 0, dw = 0, dh = 0;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& k) const {
+            std::size_t h = std::hash<const void*>()(k.source);
+            for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh}) h = h * 1000003u ^ static_cast<std::size_t>(v);
+            return h;
+        }
+    };
+    struct Scaled {
+        SDL_Texture* tex = nullptr;
+        std::uint64_t lastUse = 0;
+        std::list<ScaledKey>::iterator lru;
+    };
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled;
+    std::list<ScaledKey> scaledLru;  // most recently used first
+    std::size_t scaledBytes = 0;
+
     bool audioOk = false;
     struct Sound {
         Mix_Chunk* chunk = nullptr;  // null when there is no audio device
@@ -92,7 +117,11 @@ struct SdlPlatform::Impl {
     void Blit(SDL_Texture* tex, const SDL_Rect& src, float dx, float dy, float dw, float dh,
               const DrawItem& item, bool flip);
     void DrawNineSlice(SDL_Texture* tex, const SDL_Rect& src, const DrawItem& item);
-    SDL_Texture* Lookup(TextureId id, int& w, int& h);
+    SDL_Texture* Lookup(TextureId id, int& w, int& h, bool& opaque);
+    SDL_Texture* Prescaled(SDL_Texture* source, const SDL_Rect& src, int dw, int dh);
+    void ForgetScaled(SDL_Texture* source);  // before the source texture is destroyed
+    void EvictScaled();
+    void FreeAllScaled();
 
     // Text
     TTF_Font* Font(const std::string& name, int size);

@@ -67,21 +67,21 @@ TEST(SdlDraw, TexturesTintCropFlipAndAlpha) {
     auto dir = ScratchDir();
     auto p = Headless();
     ASSERT_TRUE(p);
-    // 2x2 quadrants: white, red / transparent, blue.
-    std::string png = MakePng(dir / "quad.png", 2, 2, [](int x, int y) {
-        if (y == 0) return x == 0 ? kWhite : kRed;
-        return x == 0 ? Rgba{0, 0, 0, 0} : kBlue;
+    // 40x40 in quadrants: white, red / transparent, blue.
+    std::string png = MakePng(dir / "quad.png", 40, 40, [](int x, int y) {
+        if (y < 20) return x < 20 ? kWhite : kRed;
+        return x < 20 ? Rgba{0, 0, 0, 0} : kBlue;
     });
     Eng::TextureId tex = p->LoadTexture(png);
     ASSERT_NE(tex, 0u);
     int w = 0, h = 0;
     p->TextureSize(tex, w, h);
-    EXPECT_EQ(w, 2);
-    EXPECT_EQ(h, 2);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 40);
 
     DrawItem tinted = Quad(tex, {0, 0, 40, 40}, {1, 0.5f, 0.5f, 1});
     DrawItem cropped = Quad(tex, {50, 0, 20, 20});
-    cropped.src = {1, 0, 1, 1};  // the red texel only
+    cropped.src = {20, 0, 20, 20};  // the red quadrant only
     DrawItem flipped = Quad(tex, {80, 0, 40, 40});
     flipped.flipX = true;
     DrawItem faded = Quad(tex, {0, 60, 40, 40}, {1, 1, 1, 0.5f});
@@ -267,4 +267,30 @@ TEST(SdlDraw, DefaultDataDirFollowsXdg) {
 
     if (oldXdg.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
     if (oldHome.empty()) unsetenv("HOME"); else setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(SdlDraw, ScaledPicturesAreSmoothAndFollowTheirSource) {
+    auto dir = ScratchDir();
+    auto p = Headless();
+    ASSERT_TRUE(p);
+    // A fine black and white checker shrunk to half its size turns grey, not into a pattern of
+    // whichever texels happen to be sampled; the same in the first frame and later ones.
+    std::string checker = MakePng(dir / "checker.png", 40, 40, [](int x, int y) {
+        return (x + y) % 2 ? kWhite : Rgba{0, 0, 0, 255};
+    });
+    Eng::TextureId tex = p->LoadTexture(checker);
+    for (int frame = 0; frame < 2; ++frame) {
+        p->Present({Quad(tex, {0, 0, 20, 20})}, {0, 0, 0.2f, 1});
+        Shot s = Screenshot(*p, dir / ("checker" + std::to_string(frame) + ".png"));
+        for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {10, 10}, {18, 5}})
+            ExpectColor(s, x, y, {128, 128, 128, 255}, 8);
+    }
+    // A picture loaded after another was freed never shows the old one's scaled pixels.
+    Eng::TextureId red = p->LoadTexture(MakePng(dir / "red.png", 8, 8, [](int, int) { return kRed; }));
+    p->Present({Quad(red, {0, 0, 30, 30})}, {0, 0, 0.2f, 1});
+    p->FreeTexture(red);
+    Eng::TextureId green = p->LoadTexture(MakePng(dir / "green.png", 8, 8, [](int, int) { return kGreen; }));
+    p->Present({Quad(green, {0, 0, 30, 30}, {1, 1, 1, 0.5f})}, {0, 0, 0.2f, 1});
+    Shot s = Screenshot(*p, dir / "green.png");
+    ExpectColor(s, 15, 15, {0, 128, 25, 255}, 3);  // tint and alpha apply to the scaled copy too
 }
