@@ -1,0 +1,341 @@
+#include "table/Card.h"
+
+#include <cmath>
+
+#include "engine/Animator.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "table/CardGame.h"
+#include "table/GameScore.h"
+#include "table/Prefab.h"
+#include "table/RecordList.h"
+#include "table/ShareData.h"
+#include "table/Stack.h"
+#include "table/UICardAnimCallback.h"
+
+namespace Quen {
+
+namespace {
+
+constexpr Eng::Color kBlackTint{10 / 255.f, 10 / 255.f, 20 / 255.f, 1};    // #0A0A14
+constexpr Eng::Color kRedTint{220 / 255.f, 30 / 255.f, 60 / 255.f, 1};     // #DC1E3C
+
+// Card pictures come from the card picture set.
+Eng::Sprite LoadCardSprite(const std::string& name) {
+    return Eng::Single<Eng::Resources>().LoadSprite("Texture/Card", name);
+}
+
+void SetActive(Eng::Image* img, bool on) {
+    if (img) img->node().SetActive(on);
+}
+
+}  // namespace
+
+std::string FormatSpriteName(const char* format, int32_t a, int32_t b, int32_t c) {
+    std::string out;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '{' && p[1] >= '0' && p[1] <= '2' && p[2] == '}') {
+            int32_t v = p[1] == '0' ? a : (p[1] == '1' ? b : c);
+            out += std::to_string(v);
+            p += 2;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+std::string Card::Data::ToString() const {
+    return "[Card.Data] id = " + std::to_string(id) + ", color = " + std::to_string(color) +
+           ", rank = " + std::to_string(rank);
+}
+
+Card* Card::Create(Eng::Node* parent) {
+    Card* card = InstantiatePrefab<Card>("Prefabs/Card", parent, "Card");
+    if (!card) return nullptr;
+    card->node().SetLocalPosition(Eng::Vec3{0, 0, 0});
+    card->node().SetLocalScale(1.0f);
+    card->HookAnimCallback();
+    return card;
+}
+
+void Card::Awake() { FindParts(); }
+
+void Card::FindParts() {
+    Eng::Node& n = node();
+    auto image = [&](const char* path) -> Eng::Image* {
+        Eng::Node* c = n.Find(path);
+        return c ? c->GetComponent<Eng::Image>() : nullptr;
+    };
+    if (!colorSmallImage) colorSmallImage = image("Face/ColorSmall");
+    if (!colorBigImage) colorBigImage = image("Face/ColorBig");
+    if (!colorBigPattern) colorBigPattern = image("Face/Pattern");
+    if (!rankImage) rankImage = image("Face/Rank");
+    if (!cardBackImage) cardBackImage = image("Face/Back");
+    if (!shadow) shadow = n.Find("Shadow");
+    if (!cardAnimation) {
+        Eng::Node* face = n.Find("Face");
+        cardAnimation = face ? face->GetComponent<Eng::Animator>() : nullptr;
+    }
+    if (!animCallback) animCallback = n.GetComponentInChildren<UICardAnimCallback>(true);
+}
+
+void Card::Start() {
+    // A hidden card starts only when it is first shown, possibly already on its way to a stack.
+    if (!flightCallback_ && !Eng::Tween::IsTweening(GetNode())) state = State::Idle;
+    HookAnimCallback();
+}
+
+void Card::HookAnimCallback() {
+    FindParts();
+    if (!animCallback) return;
+    animCallback->flipCallback = [this] { state = State::Idle; };
+    animCallback->shakeCallback = [this] { state = State::Idle; };
+}
+
+void Card::OnDestroy() {
+    if (animCallback) {
+        animCallback->flipCallback = nullptr;
+        animCallback->shakeCallback = nullptr;
+    }
+}
+
+// ---- identity and face ----
+
+void Card::Set(int32_t id, int32_t rank, int32_t color, int32_t style) {
+    Id = id;
+    Rank = rank;
+    Color = color;
+    Style = style;
+    SetCardImage();
+}
+
+void Card::SetColor(int32_t value) {
+    Color = value;
+    SetCardImage();
+}
+
+void Card::SetStyle(int32_t style) {
+    Style = style;
+    SetCardImage();
+}
+
+void Card::SetCardImage() {
+    FindParts();
+    if (colorSmallImage) colorSmallImage->SetSprite(LoadCardSprite(FormatSpriteName(cardColorSmall, 1, Color)));
+    if (rankImage) rankImage->SetSprite(LoadCardSprite(FormatSpriteName(cardNum, 1, Rank)));
+
+    Eng::Color tint = (Color % 2 != 0) ? kBlackTint : kRedTint;
+    for (Eng::Image* img : {colorSmallImage, colorBigImage, rankImage})
+        if (img) img->color = tint;
+
+    SetActive(colorBigImage, false);
+    SetActive(colorBigPattern, false);
+    if (Style == 2 && Rank > 10) {
+        if (colorBigPattern) {
+            colorBigPattern->SetSprite(LoadCardSprite(FormatSpriteName(cardColorPattern, Style, Color, Rank)));
+            SetActive(colorBigPattern, true);
+        }
+    } else if (colorBigImage) {
+        colorBigImage->SetSprite(LoadCardSprite(FormatSpriteName(cardColorBig, 1, Color)));
+        SetActive(colorBigImage, true);
+    }
+}
+
+void Card::SetCardBackStyle(const Eng::Sprite& sprite) {
+    FindParts();
+    if (cardBackImage) cardBackImage->SetSprite(sprite);
+}
+
+std::string Card::ToString() const {
+    return "[Card] id = " + std::to_string(Id) + " , color = " + std::to_string(Color) +
+           ", rank = " + std::to_string(Rank) + " state = " + std::to_string(static_cast<int32_t>(state)) +
+           " isUp = " + (isUp ? "True" : "False");
+}
+
+// ---- face ----
+
+void Card::ApplyFace() {
+    if (cardBackImage) cardBackImage->node().SetActive(!isUp);
+}
+
+void Card::Flip(bool up, bool anim) {
+    isUp = up;
+    ApplyFace();
+    // Turning face down never animates, so it never leaves the card waiting for a clip's end.
+    if (!anim || !up) return;
+    state = State::Flip;
+    bool playing = cardAnimation && cardAnimation->Play("AM_Card_Show", [this] {
+        if (state == State::Flip) state = State::Idle;  // a clip without its end event
+    });
+    if (!playing) state = State::Idle;
+}
+
+void Card::FlipWithAnim() {
+    auto& reg = ShareData::Get();
+    if (!isUp) {
+        Flip(true, true);
+        if (reg.gameScore) reg.gameScore->Move(this, stack);
+        if (reg.recordList) reg.recordList->AddFlip(this);
+    } else {
+        Flip(false, false);
+        if (reg.gameScore) reg.gameScore->Undo(this, stack);
+    }
+}
+
+// ---- motion ----
+
+void Card::SetParent(Eng::Node* parent, bool reset) {
+    if (!parent) return;
+    node().SetParent(parent, true);
+    if (reset) node().SetLocalPosition(Eng::Vec3{0, 0, 0});
+}
+
+void Card::SetPosition(const Eng::Vec3& p) { node().SetLocalPosition(p); }
+
+Eng::Vec3 Card::GetLocalPosition() const { return node().LocalPosition(); }
+
+void Card::MoveToPosition(const Eng::Vec3& p, std::function<void()> callback, float duration) {
+    // A flight still under way is replaced; its arrival work must not be lost.
+    if (flightCallback_ || Eng::Tween::IsTweening(GetNode())) {
+        Eng::Tween::Kill(GetNode(), false);
+        auto pending = std::move(flightCallback_);
+        flightCallback_ = nullptr;
+        if (pending) pending();
+    }
+    state = State::Moving;
+    flightCallback_ = std::move(callback);
+    unsigned id = ++flightId_;
+    auto land = [this, id] {
+        if (id != flightId_) return;
+        state = State::Idle;
+        auto cb = std::move(flightCallback_);
+        flightCallback_ = nullptr;
+        if (cb) cb();
+    };
+    if (duration <= 0) {
+        node().SetLocalPosition(p);
+        land();
+        return;
+    }
+    Eng::Tween::MoveLocal(GetNode(), p, duration, Eng::Ease::OutCubic).OnComplete(land);
+}
+
+void Card::SaveOldPosition() {
+    oldParent = node().Parent();
+    oldPosition = node().LocalPosition();
+}
+
+void Card::ReturnToOldPosition() {
+    if (oldParent) node().SetParent(oldParent, true);
+    if (stack) stack->BringToFront();
+    MoveToPosition(Eng::Vec3{0, oldPosition.y, 0}, nullptr, 0.3f);
+}
+
+void Card::Shake() {
+    state = State::Shake;
+    bool playing = cardAnimation && cardAnimation->Play("AM_Card_Shake", [this] {
+        if (state == State::Shake) StopShake();
+    });
+    if (!playing) StopShake();
+}
+
+void Card::StopShake() {
+    state = State::Idle;
+    if (cardAnimation) {
+        cardAnimation->Stop();
+        cardAnimation->node().SetLocalPosition(Eng::Vec3{0, 0, 0});
+    }
+}
+
+void Card::StopMotion() {
+    Eng::Tween::Kill(GetNode(), false);
+    flightCallback_ = nullptr;
+    ++flightId_;
+    if (cardAnimation) {
+        cardAnimation->Stop();
+        cardAnimation->node().SetLocalPosition(Eng::Vec3{0, 0, 0});
+    }
+    state = State::Idle;
+}
+
+void Card::SetShadowActive(bool on) {
+    if (shadow) shadow->SetActive(on);
+}
+
+void Card::RemoveFromCurrentStack() {
+    if (stack) stack->RemoveCard(this);
+    stack = nullptr;
+}
+
+// ---- queries ----
+
+int32_t Card::GetStackId() const { return stack ? stack->GetId() : -1; }
+
+int32_t Card::GetIndexOnStack() const { return stack ? stack->GetIndexOfCard(this) : -1; }
+
+bool Card::IsTopCard() const { return stack && !stack->IsEmpty() && stack->GetTopCard() == this; }
+
+bool Card::IsFirstCard() const { return stack && !stack->IsEmpty() && stack->GetCard(0) == this; }
+
+bool Card::IsFirstUpCard() const { return stack && !stack->IsEmpty() && stack->GetFirstUpCard() == this; }
+
+bool Card::Test(const Stack* destination) const {
+    if (!destination || !isUp) return false;
+    const Card* top = destination->GetTopCard();
+    if (top && !top->isUp) return false;
+    CardGame* game = ShareData::Game();
+    return game && game->CardTest(destination, this);
+}
+
+Eng::Vec3 Card::GetHintPosition() const {
+    Eng::Vec3 s = stack ? stack->GetLocalPosition() : Eng::Vec3{0, 0, 0};
+    return Eng::Vec3{s.x, s.y + GetLocalPosition().y, 1};
+}
+
+Eng::Vec3 Card::GetMagicMovePosition() const {
+    if (!stack) return Eng::Vec3{0, 0, 1};
+    Eng::Vec3 s = stack->GetLocalPosition();
+    float h = s.y + GetLocalPosition().y;
+    if (stack->GetStackType() == Stack::Type::Tableau) h += static_cast<float>(height) / 2.0f;
+    float halfWidth = static_cast<float>(width) / 2.0f;
+    if (s.x > 0) return Eng::Vec3{s.x - halfWidth - 30, h, -1};
+    return Eng::Vec3{s.x + halfWidth + 30, h, 1};
+}
+
+Eng::Vec3 Card::GetScreenPosition() const {
+    Eng::RectF r = node().ScreenRect();
+    return Eng::Vec3{r.x + r.w / 2, r.y + r.h / 2, 0};
+}
+
+bool Card::IsHidden() const { return !node().ActiveSelf(); }
+
+void Card::SetHidden(bool hidden) { node().SetActive(!hidden); }
+
+int32_t Card::GetSaveState() const {
+    if (IsHidden()) return INVISBLE;
+    return isUp ? FACED_UP : FACED_DOWN;
+}
+
+void Card::Load(int32_t s) {
+    switch (s) {
+        case FACED_UP:
+            SetHidden(false);
+            Flip(true, false);
+            break;
+        case FACED_DOWN:
+            SetHidden(false);
+            Flip(false, false);
+            break;
+        case INVISBLE:
+            SetHidden(true);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Quen

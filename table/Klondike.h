@@ -1,0 +1,91 @@
+#pragma once
+// Klondike is the game's rule set: 7 tableau piles (ids 0-6), 4 foundations (7-10), the three-pile
+// waste fan (11 playable top, 12 under it, 13 every older waste card) and the stock (14). It builds
+// the cards, deals with a timed animation, draws one or three cards into the fan and turns the
+// waste over, closes the fan after moves, decides placement and pick-up, scores, finds hints,
+// answers double taps, tests for a win and feeds auto-complete.
+//
+// Split by concern: Klondike.cpp (table, deal, stock), Klondike.rules.cpp (placement, scoring, win,
+// auto-complete), Klondike.hints.cpp (hint search, double tap), Klondike.layout.cpp (stack places).
+// The rule set keeps no game state of its own; the table is the state. Its timed sequences run on
+// its own task runner and end when it is destroyed. Main thread only.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/Task.h"
+#include "table/CardGame.h"
+
+namespace Quen {
+
+class Klondike : public CardGame {
+public:
+    static constexpr int32_t NUM_CARDS = 52;
+    static constexpr int32_t NUM_STACKS = 15;
+    static constexpr int32_t FIRST_FOUNDATION = 7;
+    static constexpr int32_t LAST_FOUNDATION = 10;
+    static constexpr int32_t W11 = 11;
+    static constexpr int32_t W12 = 12;
+    static constexpr int32_t W13 = 13;
+    static constexpr int32_t STOCK = 14;
+    static constexpr int32_t LAST_TABLEAU = 6;
+
+    // Hint action codes.
+    static constexpr int32_t HINT_UNCOVER = 1;
+    static constexpr int32_t HINT_RUN_TO_PILE = 2;
+    static constexpr int32_t HINT_TABLEAU_TO_FOUNDATION = 3;
+    static constexpr int32_t HINT_WASTE_TO_TABLE = 4;
+    static constexpr int32_t HINT_TOUCH_STOCK = 5;
+    static constexpr int32_t HINT_FOUNDATION_BACK = 6;
+    static constexpr int32_t HINT_FREE_FOUNDATION_NEXT = 7;
+
+    Klondike();
+    ~Klondike() override;
+
+    void InitCardAndStack(Eng::Node* parent) override;
+    void SetStacks(bool isLandscape) override;
+    void LoadCards() override {}
+    void Load() override {}
+    void Save() override {}
+    void AfterUndo() override {}
+    void OnGameEnd() override {}
+    void DealCards() override;
+    // 0 nothing happened, 1 drew, 2 turned the waste over.
+    int32_t OnMainStackTouch() override;
+    bool CardTest(const Stack* stack, const Card* card) override;
+    bool AddCardToMovementGameTest(const Card* card) override;
+    Stack* DoubleTapTest(Card* card) override;
+    std::optional<CardAndStack> HintTest(std::vector<Card*>& visited) override;
+    int32_t AddPointsToScore(const std::vector<Card*>& cards, const std::vector<int32_t>& originIDs,
+                             const std::vector<int32_t>& destinationIDs, bool isUndoMovement) override;
+    int32_t UndoCostScore() override { return 5; }
+    bool WinTest() override;
+    void TestAfterMove() override;
+    void CheckEmptyDiscardStack() override;
+    bool AutoCompleteStartTest() override;
+    std::optional<CardAndStack> AutoCompletePhaseTwo() override;
+
+    // Hint code 6: the top card of the first foundation that is one rank above `card` and of the
+    // other colour; and the first tableau pile whose top card would take that foundation card.
+    Card* FindTestCardInFoundation(const Card* card) const;
+    Stack* MoveFoundationTopCardToTableau(const Card* card) const;
+    bool MoveSimilarColorCardToFoundationStack(const Card* card) const;
+
+    // The stock hint of code 5: the stock when touching it is worth it, else none.
+    Stack* MainStackHint();
+
+    // True while the dealing sequence runs.
+    bool IsDealing() const { return dealing_; }
+
+private:
+    Eng::Task DealSequence();
+    int32_t TurnWasteOver();
+    int32_t Draw(int32_t difficulty);
+    // The draw count of the game in progress.
+    int32_t GameDifficulty() const;
+
+    Eng::TaskRunner runner_;
+    bool dealing_ = false;
+};
+
+}  // namespace Quen

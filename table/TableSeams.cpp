@@ -1,0 +1,69 @@
+#include "table/TableSeams.h"
+
+#include <random>
+
+#include "data/PrefsKey.h"
+#include "engine/Context.h"
+#include "kit/core/KzPlayerPrefs.h"
+
+namespace Quen {
+
+TableHooks& Hooks() { return Eng::Single<TableHooks>(); }
+
+std::optional<DealInfo> FetchDeal(GameType type, int32_t difficulty, const DateTime& date) {
+    auto& h = Hooks();
+    if (h.fetchDeal) return h.fetchDeal(type, difficulty, date);
+    return std::nullopt;  // no deal library yet
+}
+
+int32_t GamesStarted() {
+    auto& h = Hooks();
+    if (h.gamesStarted) return h.gamesStarted();
+    return Kz::KzPlayerPrefs::GetInt(PrefsKey::Player_PlayTime, 0);
+}
+
+double ShuffleDraw() {
+    auto& h = Hooks();
+    if (h.shuffleDraw) return h.shuffleDraw();
+    std::mt19937_64 rng(std::random_device{}() ^
+                        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+}
+
+void ReportLevelStart(int32_t difficulty, int32_t levelCode, GameType type) {
+    auto& h = Hooks();
+    if (h.levelStart) h.levelStart(difficulty, levelCode, type);
+}
+
+void ReportLevelReplay(int32_t difficulty, int32_t levelCode, GameType type) {
+    auto& h = Hooks();
+    if (h.levelReplay) h.levelReplay(difficulty, levelCode, type);
+}
+
+int32_t SavedGameDifficulty() { return Kz::KzPlayerPrefs::GetInt(PrefsKey::GameData_Difficulty, 0); }
+
+void StoreGameDifficulty(int32_t d) { Kz::KzPlayerPrefs::SaveInt(PrefsKey::GameData_Difficulty, d); }
+
+int32_t SavedGameState() { return Kz::KzPlayerPrefs::GetInt(PrefsKey::GameData_State, 0); }
+
+void StoreGameState(GameState s) { Kz::KzPlayerPrefs::SaveInt(PrefsKey::GameData_State, static_cast<int32_t>(s)); }
+
+void SaveTable() {
+    auto& h = Hooks();
+    if (h.saveTable) h.saveTable();
+}
+
+bool LoadTable() {
+    auto& h = Hooks();
+    if (h.loadTable) return h.loadTable();
+    return false;
+}
+
+void PlayTableSound(const std::string& name) { (void)name; }
+
+bool AutoCompleteRunning() { return false; }
+void SetAutoCompleteOffer(bool offer) { (void)offer; }
+void ResetMovingCards() {}
+int32_t DraggedRunSize() { return 0; }
+
+}  // namespace Quen
