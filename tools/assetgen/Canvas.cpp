@@ -1,5 +1,9 @@
 #include "tools/assetgen/Canvas.h"
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -139,11 +143,57 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
     cairo_close_path(cr);
 }
 
+namespace {
+
+// The rank font is read straight from its file through FreeType, so the glyphs do not depend on
+// what the font configuration of the build machine would pick.
+constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct Fonts {
+    FT_Library lib = nullptr;
+    cairo_font_face_t* face = nullptr;
+    bool tried = false;
+};
+Fonts& fonts() {
+    static Fonts f;
+    return f;
+}
+
+const cairo_user_data_key_t FT_FACE_KEY{};
+
+cairo_font_face_t* rankFont() {
+    Fonts& f = fonts();
+    if (f.tried) return f.face;
+    f.tried = true;
+    FT_Face ft = nullptr;
+    if (FT_Init_FreeType(&f.lib) != 0 || FT_New_Face(f.lib, FONT_FILE, 0, &ft) != 0) {
+        std::fprintf(stderr, "assetgen: cannot load %s, using the default sans-serif font\n", FONT_FILE);
+        return nullptr;
+    }
+    f.face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    // Cairo may keep the face past our reference; the FreeType face goes when cairo lets it go.
+    cairo_font_face_set_user_data(f.face, &FT_FACE_KEY, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); });
+    return f.face;
+}
+
+}  // namespace
+
+void releaseFonts() {
+    Fonts& f = fonts();
+    if (f.face) cairo_font_face_destroy(f.face);
+    f.face = nullptr;
+    cairo_debug_reset_static_data();
+    if (f.lib) FT_Done_FreeType(f.lib);
+    f.lib = nullptr;
+}
+
 void fittedText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
-                double maxWidth, bool bold) {
+                double maxWidth) {
     cairo_save(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    if (cairo_font_face_t* face = rankFont())
+        cairo_set_font_face(cr, face);
+    else
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 100.0);
     cairo_text_extents_t cap;
     cairo_text_extents(cr, "H", &cap);

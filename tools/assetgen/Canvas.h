@@ -49,7 +49,9 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 // Adds `text` (DejaVu Sans Bold) to the path so that its cap height is `capHeight`, its
 // baseline at `baseline` and it is centred on `cx`; squeezed horizontally to `maxWidth`.
 void fittedText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
-                double maxWidth, bool bold = true);
+                double maxWidth);
+// Frees the font and cairo's caches; call once when drawing is done.
+void releaseFonts();
 
 // Box blur of every channel, three passes (close to a gaussian of sigma ~ radius).
 void blur(cairo_surface_t* s, int radius);

@@ -51,7 +51,7 @@ void cardFronts(Output& out) {
         auto s = newSurface(RANK_BOX.w, RANK_BOX.h);
         auto c = newContext(s);
         // Same cap height for every rank so the index reads as one column of type; "10" is squeezed.
-        fittedText(c.get(), RANK_LABELS[rank - 1], RANK_BOX.w / 2.0, 68, 60, RANK_BOX.w - 6);
+        fittedText(c.get(), RANK_LABELS[rank - 1], RANK_BOX.w / 2.0, 68, 60, RANK_BOX.w - 10);
         cairo_set_source_rgb(c.get(), 1, 1, 1);
         cairo_fill(c.get());
         out.png("Texture/Card/card_num_s1_" + std::to_string(rank), s.get());

@@ -3,6 +3,7 @@
 // Sound) and lists what it wrote in generated.txt. Nothing is copied from anywhere.
 //
 //   assetgen --out <assets folder> [--sheet <contact sheet png>]
+#include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Generators.h"
 
 #include <cstdio>
@@ -47,13 +48,16 @@ int main(int argc, char** argv) {
     if (out.ok()) out.writeManifest();
     if (!out.ok()) {
         for (const auto& e : out.errors()) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+        AssetGen::releaseFonts();
         return 1;
     }
     std::printf("assetgen: wrote %zu files to %s\n", out.files().size(), outDir.c_str());
 
     if (!sheet.empty() && !AssetGen::contactSheet(outDir, sheet)) {
         std::fprintf(stderr, "assetgen: cannot write contact sheet %s\n", sheet.c_str());
+        AssetGen::releaseFonts();
         return 1;
     }
+    AssetGen::releaseFonts();
     return 0;
 }
