@@ -23,6 +23,28 @@ Uint8 Channel(float v) {
 
 int RoundEdge(float v) { return static_cast<int>(std::lround(v)); }
 
+// True when no texel is even partly transparent (unknown layouts count as transparent).
+bool SurfaceOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    Uint32 key;
+    if (f->palette || SDL_GetColorKey(s, &key) == 0) return false;
+    if (!f->Amask) return true;
+    if (f->BytesPerPixel != 4) return false;
+    bool opaque = true;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 Key KeyFromSdl(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
@@ -409,29 +431,22 @@ std::string SdlPlatform::DefaultDataDir() {
 
 TextureId SdlPlatform::LoadTexture(const std::string& path) {
     Impl& m = *impl_;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
         m.Log("Picture not loaded: " + path + " (" + IMG_GetError() + ")");
         return 0;
     }
-    // One known layout, so opacity can be read off the alpha bytes.
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) {
-        m.Log("Picture not loaded: " + path + " (" + SDL_GetError() + ")");
-        return 0;
+    if (m.softwareRenderer && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        // The frame's own layout: the software renderer's fast blitters need source and target alike.
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        if (!c) {
+            m.Log("Picture not loaded: " + path + " (" + SDL_GetError() + ")");
+            return 0;
+        }
+        s = c;
     }
-    bool opaque = true;
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xFF) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(s);
+    bool opaque = SurfaceOpaque(s);
     SDL_Texture* t = SDL_CreateTextureFromSurface(m.renderer, s);
     int w = s->w, h = s->h;
     SDL_FreeSurface(s);

@@ -85,7 +85,10 @@ TEST(SdlDraw, TexturesTintCropFlipAndAlpha) {
     DrawItem flipped = Quad(tex, {80, 0, 40, 40});
     flipped.flipX = true;
     DrawItem faded = Quad(tex, {0, 60, 40, 40}, {1, 1, 1, 0.5f});
-    p->Present({tinted, cropped, flipped, faded}, {0, 0, 0.2f, 1});
+    // Opaque pictures take a copy path without blending; tint still applies.
+    Eng::TextureId solid = p->LoadTexture(MakePng(dir / "white.png", 20, 20, [](int, int) { return kWhite; }));
+    DrawItem opaqueTinted = Quad(solid, {50, 60, 20, 20}, {0.5f, 1, 0.25f, 1});
+    p->Present({tinted, cropped, flipped, faded, opaqueTinted}, {0, 0, 0.2f, 1});
     Shot s = Screenshot(*p, dir / "tex.png");
 
     ExpectColor(s, 10, 10, {255, 128, 128, 255});  // white tinted
@@ -98,6 +101,7 @@ TEST(SdlDraw, TexturesTintCropFlipAndAlpha) {
     ExpectColor(s, 90, 10, kRed);                  // mirrored: red on the left
     ExpectColor(s, 110, 10, kWhite);
     ExpectColor(s, 10, 70, {128, 128, 153, 255}, 3);  // half-transparent white over the clear colour
+    ExpectColor(s, 60, 70, {128, 255, 64, 255});
 
     EXPECT_EQ(p->LoadTexture((dir / "missing.png").string()), 0u);
     // A picture cut short, as by an interrupted copy.
