@@ -1,0 +1,80 @@
+#include "play/QuTools.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Context.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+
+namespace Quen {
+
+namespace {
+
+// At least two digits, the sign in front: -5 -> "-05".
+std::string TwoDigits(std::int64_t v) {
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return v < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+std::string QuTools::TimeString(std::int32_t time) {
+    if (time == 0) return "00:00";
+    const std::int64_t t = time;  // wide enough to negate INT32_MIN
+    if (t > -3600 && t < 3600) return TwoDigits(t / 60) + ":" + TwoDigits(t % 60);
+    return TwoDigits(t / 3600) + ":" + TwoDigits((t % 3600) / 60) + ":" + TwoDigits(t % 60);
+}
+
+std::optional<std::string> QuTools::LoadTextFile(std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in{std::string(path), std::ios::binary};
+    if (!in) {
+        Eng::Log::Error("QuTools: cannot read " + std::string(path) + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) {
+        Eng::Log::Error("QuTools: reading " + std::string(path) + " failed");
+        return std::nullopt;
+    }
+    std::string text = std::move(buf).str();
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return text;
+}
+
+std::int32_t QuTools::MinAtIntList(std::span<const std::int32_t> list) {
+    if (list.empty()) {
+        Eng::Log::Error("QuTools: MinAtIntList of an empty list");
+        return 0;
+    }
+    std::int32_t min = list.front();
+    for (std::int32_t v : list)
+        if (v < min) min = v;
+    return min;
+}
+
+std::int32_t QuTools::DragThresholdForDpi(float dpi) {
+    if (!(dpi > 0)) return 0;
+    return static_cast<std::int32_t>(std::ceil(dpi / 10.0f));
+}
+
+void QuTools::SetDragThresholdAndFrameRate(std::int32_t frameRate) {
+    auto& engine = Eng::Single<Eng::Engine>();
+    engine.GetScreen().SetTargetFrameRate(frameRate);
+    const float dpi = engine.GetScreen().Dpi();
+    const std::int32_t threshold = DragThresholdForDpi(dpi);
+    std::ostringstream line;
+    line << "pi: " << dpi << " ,threshold : " << threshold;  // 160, not 160.000000
+    Eng::Log::Info(line.str());
+    engine.GetInput().SetDragThreshold(static_cast<float>(threshold));
+}
+
+}  // namespace Quen
