@@ -59,36 +59,20 @@ PngInfo pngInfo(const fs::path& p) {
     return info;
 }
 
-class AssetGenTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new fs::path(fs::temp_directory_path() / ("assetgen_test_" + std::to_string(::getpid())));
-        fs::remove_all(*dir_);
-        fs::create_directories(*dir_);
-        rc_ = run("--out \"" + (*dir_ / "assets").string() + "\"", *dir_ / "log.txt");
-        std::string manifest = readFile(*dir_ / "assets" / "generated.txt");
-        size_t pos = 0;
-        while (pos < manifest.size()) {
-            size_t nl = manifest.find('\n', pos);
-            if (nl == std::string::npos) nl = manifest.size();
-            if (nl > pos) listed_.insert(manifest.substr(pos, nl - pos));
-            pos = nl + 1;
-        }
-    }
-    static void TearDownTestSuite() {
-        fs::remove_all(*dir_);
-        delete dir_;
-    }
-    static fs::path asset(const std::string& rel) { return *dir_ / "assets" / rel; }
+using Listing = std::set<std::string>;
 
-    static fs::path* dir_;
-    static int rc_;
-    static std::set<std::string> listed_;
-};
-
-fs::path* AssetGenTest::dir_ = nullptr;
-int AssetGenTest::rc_ = -1;
-std::set<std::string> AssetGenTest::listed_;
+Listing readManifest(const fs::path& file) {
+    Listing listed;
+    std::string manifest = readFile(file);
+    size_t pos = 0;
+    while (pos < manifest.size()) {
+        size_t nl = manifest.find('\n', pos);
+        if (nl == std::string::npos) nl = manifest.size();
+        if (nl > pos) listed.insert(manifest.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    return listed;
+}
 
 const char* const SOUND_NAMES[] = {
     "achievement",        "card_error-wav",          "cardbacksite-wav", "draw_card1-wav", "draw_card3-wav",
@@ -124,21 +108,19 @@ std::vector<std::string> expectedFiles() {
     return v;
 }
 
-TEST_F(AssetGenTest, WritesEveryExpectedFileAndListsExactlyWhatItWrote) {
-    ASSERT_EQ(rc_, 0) << readFile(*dir_ / "log.txt");
-    for (const auto& f : expectedFiles()) EXPECT_TRUE(listed_.count(f)) << "not in generated.txt: " << f;
-    for (const auto& f : listed_) {
-        EXPECT_TRUE(fs::is_regular_file(asset(f))) << "listed but missing: " << f;
-        EXPECT_GT(fs::file_size(asset(f)), 0u) << f;
+void checkListing(const fs::path& root, const Listing& listed) {
+    for (const auto& f : expectedFiles()) EXPECT_TRUE(listed.count(f)) << "not in generated.txt: " << f;
+    for (const auto& f : listed) {
+        ASSERT_TRUE(fs::is_regular_file(root / f)) << "listed but missing: " << f;
+        EXPECT_GT(fs::file_size(root / f), 0u) << f;
     }
     size_t onDisk = 0;
-    for (const auto& e : fs::recursive_directory_iterator(*dir_ / "assets"))
+    for (const auto& e : fs::recursive_directory_iterator(root))
         if (e.is_regular_file() && e.path().filename() != "generated.txt") ++onDisk;
-    EXPECT_EQ(onDisk, listed_.size());
+    EXPECT_EQ(onDisk, listed.size());
 }
 
-TEST_F(AssetGenTest, PicturesHaveTheirSizesAndAlpha) {
-    ASSERT_EQ(rc_, 0);
+void checkPictures(const fs::path& root, const Listing& listed) {
     struct Case {
         std::string prefix;  // every listed picture starting with this
         uint32_t w, h;
@@ -154,10 +136,10 @@ TEST_F(AssetGenTest, PicturesHaveTheirSizesAndAlpha) {
     };
     for (const auto& c : cases) {
         int seen = 0;
-        for (const auto& f : listed_) {
+        for (const auto& f : listed) {
             if (f.rfind(c.prefix, 0) != 0) continue;
             ++seen;
-            PngInfo info = pngInfo(asset(f));
+            PngInfo info = pngInfo(root / f);
             ASSERT_TRUE(info.ok) << f;
             EXPECT_EQ(info.w, c.w) << f;
             EXPECT_EQ(info.h, c.h) << f;
@@ -167,13 +149,12 @@ TEST_F(AssetGenTest, PicturesHaveTheirSizesAndAlpha) {
     }
 }
 
-TEST_F(AssetGenTest, SoundsArePcmMonoAudibleAndShort) {
-    ASSERT_EQ(rc_, 0);
+void checkSounds(const fs::path& root) {
     std::vector<std::string> names(std::begin(SOUND_NAMES), std::end(SOUND_NAMES));
     names.push_back("bg_music");
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        std::string s = readFile(asset("Sound/" + name + ".wav"));
+        std::string s = readFile(root / ("Sound/" + name + ".wav"));
         ASSERT_GE(s.size(), 44u);
         ASSERT_EQ(s.substr(0, 4), "RIFF");
         ASSERT_EQ(s.substr(8, 8), "WAVEfmt ");
@@ -202,6 +183,29 @@ TEST_F(AssetGenTest, SoundsArePcmMonoAudibleAndShort) {
             EXPECT_LE(seconds, 2.5);
         }
     }
+}
+
+// One run of the generator (a few seconds) serves every check.
+TEST(AssetGen, WritesEveryListedPictureAndSoundInTheFormatsTheGameLoads) {
+    const fs::path dir = fs::temp_directory_path() / ("assetgen_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path root = dir / "assets";
+    ASSERT_EQ(run("--out \"" + root.string() + "\"", dir / "log.txt"), 0) << readFile(dir / "log.txt");
+    const Listing listed = readManifest(root / "generated.txt");
+    {
+        SCOPED_TRACE("listing");
+        checkListing(root, listed);
+    }
+    {
+        SCOPED_TRACE("pictures");
+        checkPictures(root, listed);
+    }
+    {
+        SCOPED_TRACE("sounds");
+        checkSounds(root);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(AssetGenCli, BadArgumentsAndUnwritableFolderFailWithAMessage) {
