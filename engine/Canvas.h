@@ -6,6 +6,8 @@
 // are ignored: its rectangle is the screen divided by the scale, centred on the screen.
 // Canvases directly under the scene root are drawn in ascending `SortingOrder()` (stable), so an
 // ad canvas can lie over the game. Main thread only.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -34,6 +36,10 @@ private:
     float match_ = 0.5f;
     int sortingOrder_ = 0;
 };
+
+// The scene root's children in draw order: ascending canvas sorting order (0 for nodes without
+// a canvas), stable.
+void RootDrawOrder(const Node& root, std::vector<Node*>& out);
 
 // The current screen size in pixels as the transforms see it: the engine's screen when the
 // current context has an engine, else 720 x 1280.

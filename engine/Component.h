@@ -92,6 +92,8 @@ public:
 
 private:
     friend class Node;
+    friend class Engine;
+    friend class Input;
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

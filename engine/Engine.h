@@ -93,7 +93,7 @@ private:
     std::vector<PlatformEvent> events_;
     struct HookEntry {
         int id;
-        Hook fn;
+        std::unique_ptr<Hook> fn;  // stable while a hook adds hooks
     };
     std::vector<HookEntry> hooks_;
     int lastHookId_ = 0;

@@ -45,7 +45,8 @@ public:
 
     // A parentless node owned by the caller (the engine's scene root, or a test's own tree).
     static std::unique_ptr<Node> MakeRoot(std::string name);
-    // A new child of `parent` at the end of its children; `parent` must not be null.
+    // A new child of `parent` at the end of its children; a null parent means the current
+    // engine's scene root (nullptr and a logged error without an engine).
     static Node* Create(std::string name, Node* parent);
     Node* CreateChild(std::string name) { return Create(std::move(name), this); }
 
@@ -191,7 +192,7 @@ private:
     friend class Canvas;
     friend class NodeRef;
     friend class Engine;
-    struct Cache;
+    friend class DeferAwake;
 
     void Attach(std::unique_ptr<Component> c);
     void SetActiveInHierarchy(bool on);
@@ -202,6 +203,7 @@ private:
     Affine LocalMatrix() const;
     void Touch() const;  // invalidate memoised transforms
     std::shared_ptr<bool>& AliveToken();
+    void AwakeComponent(Component* c);
 
     std::string name_;
     std::string tag_;
@@ -213,6 +215,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
+    bool destroyCalled_ = false;  // OnDestroy delivered for this subtree
 
     float z_ = 0;
     float rotation_ = 0;

@@ -114,7 +114,7 @@ private:
 // Resumes waiting tasks of every runner in its context (Eng::Single<TaskScheduler>()).
 class TaskScheduler {
 public:
-    TaskScheduler() = default;
+    TaskScheduler();
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
     TaskScheduler& operator=(const TaskScheduler&) = delete;
@@ -143,6 +143,7 @@ private:
     std::uint64_t frameTick_ = 1;
     std::uint64_t fixedTick_ = 1;
     std::vector<TaskState*> running_;  // stack of tasks being resumed
+    bool lastResumeOrphaned_ = false;
     std::vector<std::unique_ptr<TaskState>> orphans_;  // running tasks whose runner went away
 };
 

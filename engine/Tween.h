@@ -48,6 +48,7 @@ public:
 
 private:
     friend class TweenManager;
+    friend class Tween;
     TweenHandle(TweenManager* m, std::uint32_t slot, std::uint32_t gen) : m_(m), slot_(slot), gen_(gen) {}
     TweenManager* m_ = nullptr;
     std::uint32_t slot_ = 0, gen_ = 0;

@@ -1,0 +1,265 @@
+#include "engine/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Context.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+namespace Eng {
+
+namespace {
+struct TextRegistry {
+    Text::KeyResolver resolver;
+    std::vector<Text*> keyed;
+};
+
+TextRegistry* Registry(bool create) {
+    if (!Context::HasCurrent()) return nullptr;
+    return create ? &Context::Current().Get<TextRegistry>() : Context::Current().Find<TextRegistry>();
+}
+
+std::vector<std::string> SplitLines(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = s.find('\n', start);
+        std::string line = s.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(std::move(line));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+// Byte length of the UTF-8 sequence starting with `lead`.
+std::size_t SeqLen(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;
+}
+}  // namespace
+
+Text::Text() { raycastTarget = false; }
+
+Text::Text(std::string utf8, int fontSize) : text_(std::move(utf8)), fontSize_(fontSize > 0 ? fontSize : 1) {
+    raycastTarget = false;
+}
+
+Text::~Text() {
+    if (!key_.empty())
+        if (auto* r = Registry(false)) std::erase(r->keyed, this);
+    FreeLines();
+}
+
+void Text::Invalidate() { dirty_ = true; }
+
+void Text::SetText(std::string utf8) {
+    if (!key_.empty()) SetKey("");
+    if (utf8 == text_) return;
+    text_ = std::move(utf8);
+    Invalidate();
+}
+
+void Text::SetKey(std::string key) {
+    if (key == key_) {
+        if (!key_.empty()) RelocalizeAll();  // cheap enough; keeps the text current
+        return;
+    }
+    TextRegistry* r = Registry(true);
+    if (!key_.empty() && r) std::erase(r->keyed, this);
+    key_ = std::move(key);
+    if (key_.empty()) return;
+    if (r) r->keyed.push_back(this);
+    std::string resolved = (r && r->resolver) ? r->resolver(key_) : key_;
+    if (resolved != text_) {
+        text_ = std::move(resolved);
+        Invalidate();
+    }
+}
+
+void Text::SetFont(std::string font) {
+    if (font == font_) return;
+    font_ = std::move(font);
+    Invalidate();
+}
+
+void Text::SetFontSize(int size) {
+    if (size < 1) size = 1;
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    Invalidate();
+}
+
+void Text::SetWrap(bool on) {
+    if (on == wrap_) return;
+    wrap_ = on;
+    Invalidate();
+}
+
+void Text::SetKeyResolver(KeyResolver resolver) {
+    if (auto* r = Registry(true)) r->resolver = std::move(resolver);
+}
+
+void Text::RelocalizeAll() {
+    TextRegistry* r = Registry(false);
+    if (!r || !r->resolver) return;
+    const std::vector<Text*> copy = r->keyed;
+    for (Text* t : copy) {
+        if (std::find(r->keyed.begin(), r->keyed.end(), t) == r->keyed.end()) continue;
+        std::string s = r->resolver(t->key_);
+        if (s != t->text_) {
+            t->text_ = std::move(s);
+            t->Invalidate();
+        }
+    }
+}
+
+TextStyle Text::StyleFor(Platform& p, int pixelSize, const std::string& sample) const {
+    TextStyle st;
+    st.font = font_;
+    st.pixelSize = pixelSize;
+    if ((font_ == "default" || font_ == "bold") && !sample.empty() && !p.FontHasGlyphs(st, sample))
+        st.font = font_ == "bold" ? "cjk-bold" : "cjk";
+    return st;
+}
+
+void Text::FreeLines() {
+    Engine* e = CurrentEngine();
+    // Only free through a platform known to be alive.
+    Platform* alive = e ? &e->GetPlatform() : nullptr;
+    if (renderedWith_ && renderedWith_ == alive)
+        for (auto& l : lines_)
+            if (l.tex.texture) renderedWith_->FreeTexture(l.tex.texture);
+    lines_.clear();
+}
+
+void Text::Rebuild(Platform& p, int pixelSize, float boxWidthPx) {
+    FreeLines();
+    renderedWith_ = &p;
+    renderedPixelSize_ = pixelSize;
+    renderedBoxWidth_ = boxWidthPx;
+    dirty_ = false;
+    const TextStyle style = StyleFor(p, pixelSize, text_);
+    auto width = [&](const std::string& s) {
+        int w = 0, h = 0;
+        p.MeasureText(style, s, w, h);
+        return static_cast<float>(w);
+    };
+
+    std::vector<std::string> lines;
+    for (std::string& para : SplitLines(text_)) {
+        if (!wrap_ || boxWidthPx <= 0 || width(para) <= boxWidthPx) {
+            lines.push_back(std::move(para));
+            continue;
+        }
+        std::string cur;
+        std::size_t i = 0;
+        while (i <= para.size()) {
+            std::size_t sp = para.find(' ', i);
+            if (sp == std::string::npos) sp = para.size();
+            std::string word = para.substr(i, sp - i);
+            i = sp + 1;
+            std::string cand = cur.empty() ? word : cur + " " + word;
+            if (width(cand) <= boxWidthPx) {
+                cur = std::move(cand);
+                continue;
+            }
+            if (!cur.empty()) lines.push_back(std::move(cur));
+            cur.clear();
+            // A word wider than the box breaks between characters.
+            std::size_t j = 0;
+            while (j < word.size()) {
+                const std::size_t n = SeqLen(static_cast<unsigned char>(word[j]));
+                std::string next = cur + word.substr(j, n);
+                if (!cur.empty() && width(next) > boxWidthPx) {
+                    lines.push_back(std::move(cur));
+                    cur = word.substr(j, n);
+                } else {
+                    cur = std::move(next);
+                }
+                j += n;
+            }
+        }
+        if (!cur.empty()) lines.push_back(std::move(cur));
+    }
+
+    int blankW = 0, blankH = 0;
+    p.MeasureText(style, " ", blankW, blankH);
+    if (blankH <= 0) blankH = static_cast<int>(pixelSize * 1.2f);
+    lines_.reserve(lines.size());
+    for (auto& l : lines) {
+        Line line;
+        if (!l.empty()) line.tex = p.RenderText(style, l);
+        if (line.tex.height <= 0) line.tex.height = blankH;
+        line.utf8 = std::move(l);
+        lines_.push_back(std::move(line));
+    }
+}
+
+Vec2 Text::PreferredSize() {
+    Engine* e = CurrentEngine();
+    float w = 0, h = 0;
+    for (const std::string& l : SplitLines(text_)) {
+        int lw = 0, lh = 0;
+        if (e) {
+            Platform& p = e->GetPlatform();
+            p.MeasureText(StyleFor(p, fontSize_, l), l.empty() ? " " : l, lw, lh);
+            if (l.empty()) lw = 0;
+        } else {
+            int cps = 0;
+            for (unsigned char ch : l)
+                if ((ch & 0xC0) != 0x80) ++cps;
+            lw = static_cast<int>(cps * fontSize_ * 0.55f);
+            lh = static_cast<int>(fontSize_ * 1.2f);
+        }
+        w = std::max(w, static_cast<float>(lw));
+        h += static_cast<float>(lh);
+    }
+    return {w, h};
+}
+
+void Text::Draw(DrawContext& ctx) {
+    if (text_.empty() || !ctx.platform) return;
+    const Color color = EffectiveColor();
+    if (color.a <= 0) return;
+    const float cs = ctx.canvasScale > 0 ? ctx.canvasScale : 1;
+    const int px = std::max(1, static_cast<int>(std::lround(fontSize_ * cs)));
+    const RectF r = GetNode()->LocalRect();
+    const float boxPx = wrap_ ? r.w * cs : -1;
+    if (dirty_ || renderedWith_ != ctx.platform || px != renderedPixelSize_ ||
+        (wrap_ && std::fabs(boxPx - renderedBoxWidth_) > 0.5f))
+        Rebuild(*ctx.platform, px, boxPx);
+    if (lines_.empty()) return;
+
+    float maxW = 0, totalH = 0;
+    for (auto& l : lines_) {
+        maxW = std::max(maxW, l.tex.width / cs);
+        totalH += l.tex.height / cs;
+    }
+    totalH += lineSpacing * static_cast<float>(lines_.size() - 1);
+    float k = 1;
+    if (shrink_ && maxW > 0 && totalH > 0 && r.w > 0 && r.h > 0) k = std::min({1.0f, r.w / maxW, r.h / totalH});
+
+    const int col = static_cast<int>(align_) % 3;  // 0 left, 1 centre, 2 right
+    const int row = static_cast<int>(align_) / 3;  // 0 upper, 1 middle, 2 lower
+    float y = row == 0 ? r.y + r.h : (row == 1 ? r.y + r.h * 0.5f + totalH * k * 0.5f : r.y + totalH * k);
+    DrawItem proto;
+    proto.color = color;
+    for (auto& l : lines_) {
+        const float lw = l.tex.width / cs * k;
+        const float lh = l.tex.height / cs * k;
+        if (l.tex.texture) {
+            const float x = col == 0 ? r.x : (col == 1 ? r.x + (r.w - lw) * 0.5f : r.x + r.w - lw);
+            proto.texture = l.tex.texture;
+            ctx.AddQuad({x, y - lh, lw, lh}, proto);
+        }
+        y -= lh + lineSpacing * k;
+    }
+}
+
+}  // namespace Eng
