@@ -455,9 +455,7 @@ TextureId SdlPlatform::LoadTexture(const std::string& path) {
         return 0;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // The software renderer scales smoothly through its pre-scaled cache; what it still scales
-    // per draw (rotated quads) is nearest-neighbour, its only fast mode.
-    SDL_SetTextureScaleMode(t, m.softwareRenderer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     TextureId id = m.nextId++;
     m.pictures[id] = Impl::Picture{t, w, h, opaque};
     return id;

@@ -98,7 +98,7 @@ bool SdlPlatform::Impl::RenderEntry(TextEntry& e) {
         return false;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, softwareRenderer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     e.tex = t;
     e.w = s->w;
     e.h = s->h;
