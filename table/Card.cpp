@@ -96,13 +96,6 @@ void Card::HookAnimCallback() {
     animCallback->shakeCallback = [this] { state = State::Idle; };
 }
 
-void Card::OnDestroy() {
-    if (animCallback) {
-        animCallback->flipCallback = nullptr;
-        animCallback->shakeCallback = nullptr;
-    }
-}
-
 // ---- identity and face ----
 
 void Card::Set(int32_t id, int32_t rank, int32_t color, int32_t style) {

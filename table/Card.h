@@ -79,7 +79,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     // Identity and face drawing.
     void Set(int32_t id, int32_t rank, int32_t color, int32_t style);
