@@ -1,0 +1,275 @@
+#include "app/Application.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <regex>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "engine/sdl/SdlPlatform.h"
+#include "kit/core/KzPlayerPrefs.h"
+#include "ui/EventManager.h"
+#include "ui/MsgType.h"
+
+namespace App {
+
+namespace {
+
+constexpr float kHeadlessStep = 1.0f / 60.0f;
+constexpr float kSettleLimit = 60.0f;  // seconds of game time
+
+int FramesFor(float seconds) { return static_cast<int>(std::lround(seconds / kHeadlessStep)); }
+
+const char* OrientationName(Eng::ScreenOrientation o) {
+    return Eng::IsLandscape(o) ? "landscape" : "portrait";
+}
+
+bool ParseDevice(const std::string& s, Eng::DeviceOrientation& out) {
+    using D = Eng::DeviceOrientation;
+    static const std::pair<const char*, D> names[] = {
+        {"portrait", D::Portrait},           {"portrait-upside-down", D::PortraitUpsideDown},
+        {"landscape-left", D::LandscapeLeft}, {"landscape-right", D::LandscapeRight},
+        {"face-up", D::FaceUp},               {"face-down", D::FaceDown},
+    };
+    for (auto& [n, v] : names)
+        if (s == n) {
+            out = v;
+            return true;
+        }
+    return false;
+}
+
+// KzLog lines begin with a local time stamp; the dump shows lines without it.
+std::string WithoutTimeStamp(const std::string& line) {
+    static const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )");
+    return std::regex_replace(line, stamp, "", std::regex_constants::format_first_only);
+}
+
+}  // namespace
+
+std::string FindAssetsDir(const std::string& option, const std::string& argv0) {
+    if (!option.empty()) return option;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    return (exe.parent_path() / "assets").string();
+}
+
+Application::Application(Options options) : options_(std::move(options)) {}
+
+Application::~Application() { Shutdown(); }
+
+bool Application::Start(std::string& error) {
+    context_ = std::make_unique<Eng::Context>();
+
+    Eng::SdlPlatform::Options po;
+    po.headless = options_.headless;
+    po.frameWidth = options_.width;
+    po.frameHeight = options_.height;
+    po.assetsDir = options_.assetsDir;
+    auto platform = Eng::SdlPlatform::Create(po, &error);
+    if (!platform) return false;
+    Eng::SdlPlatform* sdl = platform.get();
+    if (options_.dpi >= 0) sdl->SetSimulatedDpi(options_.dpi);
+    engine_ = &context_->Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(platform)));
+    if (options_.safeArea) {
+        const auto& v = *options_.safeArea;
+        float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);
+        engine_->GetScreen().SetSimulatedSafeArea(
+            Eng::RectF{float(v[0]), float(v[1]), w - v[0] - v[2], h - v[1] - v[3]});
+    }
+
+    auto& res = Eng::Single<Eng::Resources>();
+    res.SetRoot(options_.assetsDir);
+    res.SetPlatform(&engine_->GetPlatform());
+    if (!std::filesystem::is_directory(options_.assetsDir))
+        Eng::Log::Error("assets folder not found: " + options_.assetsDir);
+
+    std::string dataDir = options_.dataDir.empty() ? Eng::SdlPlatform::DefaultDataDir() : options_.dataDir;
+    Eng::PrefStore::Instance().Load(dataDir);
+
+    scene_ = BuildMainScene(engine_->Root());
+    return true;
+}
+
+void Application::AddCoreCommands() {
+    using Args = ScriptDriver::Args;
+    ScriptDriver& d = driver_;
+    Eng::Engine* eng = engine_;
+
+    d.AddCommand("wait", [](const Args& a, std::string& err) -> Eng::Task {
+        float s = 0;
+        if (a.size() != 1 || !ParseFloatArg(a[0], s) || s < 0) {
+            err = "wait needs a number of seconds";
+            co_return;
+        }
+        for (int i = FramesFor(s); i > 0; --i) co_await Eng::NextFrame();
+    });
+    d.AddCommand("settle", [&d](const Args& a, std::string& err) -> Eng::Task {
+        if (!a.empty()) {
+            err = "settle takes no arguments";
+            co_return;
+        }
+        co_await Eng::NextFrame();
+        for (int i = FramesFor(kSettleLimit); d.Busy(); --i) {
+            if (i <= 0) {
+                err = "the game did not settle within 60 s";
+                co_return;
+            }
+            co_await Eng::NextFrame();
+        }
+    });
+    d.AddCommand("dump", [&d](const Args& a, std::string& err) -> Eng::Task {
+        std::cout << "DUMP " << d.Dump().dump() << std::endl;
+        co_return;
+    });
+    d.AddCommand("screenshot", [eng](const Args& a, std::string& err) -> Eng::Task {
+        if (a.size() != 1) {
+            err = "screenshot needs a file path";
+            co_return;
+        }
+        eng->Render();
+        if (!eng->GetPlatform().SaveScreenshot(a[0])) err = "could not write screenshot " + a[0];
+        co_return;
+    });
+    d.AddCommand("size", [eng](const Args& a, std::string& err) -> Eng::Task {
+        int w = 0, h = 0;
+        if (a.size() != 2 || !ParseIntArg(a[0], w) || !ParseIntArg(a[1], h) || w < 64 || h < 64 ||
+            w > 8192 || h > 8192) {
+            err = "size needs a width and a height in pixels (64 to 8192)";
+            co_return;
+        }
+        eng->GetScreen().SetSize(w, h);
+        co_await Eng::NextFrame();
+    });
+    d.AddCommand("device", [eng](const Args& a, std::string& err) -> Eng::Task {
+        Eng::DeviceOrientation o{};
+        if (a.size() != 1 || !ParseDevice(a[0], o)) {
+            err = "device needs portrait, portrait-upside-down, landscape-left, landscape-right, "
+                  "face-up or face-down";
+            co_return;
+        }
+        eng->GetScreen().SetDeviceOrientation(o);
+        co_await Eng::NextFrame();
+    });
+    auto inject = [eng](Eng::PlatformEventType type, Eng::Key key = Eng::Key::Unknown) {
+        Eng::PlatformEvent ev;
+        ev.type = type;
+        ev.key = key;
+        eng->InjectEvent(ev);
+    };
+    d.AddCommand("pause", [inject](const Args& a, std::string& err) -> Eng::Task {
+        inject(Eng::PlatformEventType::Pause);
+        co_await Eng::NextFrame();
+    });
+    d.AddCommand("resume", [inject](const Args& a, std::string& err) -> Eng::Task {
+        inject(Eng::PlatformEventType::Resume);
+        co_await Eng::NextFrame();
+    });
+    d.AddCommand("back", [inject](const Args& a, std::string& err) -> Eng::Task {
+        inject(Eng::PlatformEventType::Key, Eng::Key::Back);
+        co_await Eng::NextFrame();
+    });
+    d.AddCommand("quit", [eng](const Args& a, std::string& err) -> Eng::Task {
+        eng->RequestQuit();
+        // The loop ends after this frame; nothing after quit runs.
+        for (;;) co_await Eng::NextFrame();
+    });
+    d.AddCommand("kill", [](const Args& a, std::string& err) -> Eng::Task {
+        // As if the system killed the process: no save, no flush.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(0);
+        co_return;
+    });
+    d.AddCommand("pref", [](const Args& a, std::string& err) -> Eng::Task {
+        if (a.size() < 2 || a.size() > 3 || (a.size() == 3 && a[2] != "noflush")) {
+            err = "pref needs KEY VALUE [noflush]";
+            co_return;
+        }
+        int v = 0;
+        if (ParseIntArg(a[1], v))
+            Kz::KzPlayerPrefs::SetInt(a[0], v);
+        else
+            Kz::KzPlayerPrefs::SetString(a[0], a[1]);
+        if (a.size() == 2) Kz::KzPlayerPrefs::Save();
+        co_return;
+    });
+
+    d.AddDumpField("screen", [eng] {
+        return nlohmann::json::array({eng->GetScreen().Width(), eng->GetScreen().Height()});
+    });
+    d.AddDumpField("orientation", [eng] { return OrientationName(eng->GetScreen().Orientation()); });
+    d.AddDumpField("log", [] {
+        nlohmann::json lines = nlohmann::json::array();
+        for (const auto& l : Eng::Log::TakeCaptured()) lines.push_back(WithoutTimeStamp(l));
+        return lines;
+    });
+}
+
+void Application::HandleDesktopKeys() {
+    Eng::Input& in = engine_->GetInput();
+    auto& bus = Quen::EventManager::Instance();
+    if (in.GetKeyDown(Eng::Key::NewGame)) bus.PostMessage(Quen::MsgType::UI_Menu_NewGame);
+    if (in.GetKeyDown(Eng::Key::Undo)) bus.PostMessage(Quen::MsgType::UI_Menu_Undo);
+    if (in.GetKeyDown(Eng::Key::AutoComplete)) bus.PostMessage(Quen::MsgType::Game_AutoComplete);
+    if (in.GetKeyDown(Eng::Key::Hint)) bus.PostMessage(Quen::MsgType::UI_Menu_Hit);
+    if (in.GetKeyDown(Eng::Key::TurnDevice)) engine_->GetScreen().TurnDevice();
+}
+
+int Application::Run() {
+    std::string error;
+    if (!Start(error)) {
+        std::cerr << "solitaire: " << error << std::endl;
+        return 1;
+    }
+    AddCoreCommands();
+    runner_ = std::make_unique<Eng::TaskRunner>();
+    if (!options_.scriptPath.empty()) {
+        if (!driver_.Open(options_.scriptPath, error)) {
+            std::cerr << "solitaire: " << error << std::endl;
+            return 2;
+        }
+        scripted_ = true;
+        runner_->Start(driver_.Run());
+    }
+    engine_->AddFrameHook([this](float) { HandleDesktopKeys(); });
+
+    Eng::Platform& platform = engine_->GetPlatform();
+    double last = platform.NowSeconds();
+    while (!engine_->QuitRequested() && !(scripted_ && driver_.Done())) {
+        if (options_.headless) {
+            engine_->Frame(kHeadlessStep);
+            continue;
+        }
+        double now = platform.NowSeconds();
+        engine_->Frame(static_cast<float>(now - last));
+        last = now;
+        int fps = engine_->GetScreen().TargetFrameRate();
+        if (fps > 0) {
+            double spare = 1.0 / fps - (platform.NowSeconds() - now);
+            if (spare > 0.001) platform.SleepSeconds(spare);
+        }
+    }
+    int code = scripted_ ? driver_.ExitCode() : 0;
+    Shutdown();
+    return code;
+}
+
+void Application::Shutdown() {
+    if (!context_) return;
+    // A normal exit writes everything that is still only in memory.
+    Eng::PrefStore::Instance().Flush();
+    runner_.reset();
+    context_.reset();
+    engine_ = nullptr;
+}
+
+}  // namespace App

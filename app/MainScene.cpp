@@ -1,0 +1,72 @@
+#include "app/MainScene.h"
+
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace App {
+
+namespace {
+
+Eng::Node* Stretched(const char* name, Eng::Node* parent, const char* tag = nullptr) {
+    Eng::Node* n = Eng::Node::Create(name, parent);
+    n->StretchToParent();
+    if (tag) n->SetTag(tag);
+    return n;
+}
+
+Eng::Node* Centered(const char* name, Eng::Node* parent, const char* tag) {
+    Eng::Node* n = Eng::Node::Create(name, parent);
+    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    n->SetSize(0, 0);
+    n->SetAnchoredPosition({0, 0});
+    n->SetTag(tag);
+    return n;
+}
+
+}  // namespace
+
+MainScene BuildMainScene(Eng::Node& root) {
+    MainScene s;
+
+    s.mainCanvas = Eng::Node::Create("MainCanvas", &root);
+    auto* mainCanvas = s.mainCanvas->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
+    mainCanvas->SetSortingOrder(0);
+    s.canvases.push_back(mainCanvas);
+
+    s.background = Stretched("GameBgImage", s.mainCanvas, "GameBgImage");
+    auto* bg = s.background->AddComponent<Eng::Image>();
+    bg->raycastTarget = false;
+    bg->color = Eng::Color{0.05f, 0.33f, 0.20f, 1};  // felt green until a theme picture loads
+
+    s.table = Stretched("GameTable", s.mainCanvas, "GameTable");
+    s.cardTable = Centered("GameCardTable", s.table, "GameCardTable");
+    s.moveLayer = Centered("GameMoveCardParent", s.table, "GameMoveCardParent");
+    s.hintLayer = Centered("GameHintCardParent", s.table, "GameHintCardParent");
+
+    s.uiCanvas = Eng::Node::Create("UICanvas", &root);
+    auto* uiCanvas = s.uiCanvas->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
+    uiCanvas->SetSortingOrder(10);
+    s.canvases.push_back(uiCanvas);
+    s.uiRoot = Stretched("UIRoot", s.uiCanvas);
+    s.normalLayer = Stretched("NormalRoot", s.uiRoot);
+    s.fixedLayer = Stretched("FixedRoot", s.uiRoot);
+    s.popupLayer = Stretched("PopUpRoot", s.uiRoot);
+
+    s.adCanvas = Eng::Node::Create("AdCanvas", &root);
+    s.adCanvas->SetTag("AdCanvas");
+    auto* adCanvas = s.adCanvas->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
+    adCanvas->SetSortingOrder(100);
+    s.canvases.push_back(adCanvas);
+
+    s.persistent = Eng::Node::Create("GameManager", &root);
+    s.music = Eng::Node::Create("GameBgMusic", s.persistent);
+    s.music->SetTag("GameBgMusic");
+    s.levelDb = Eng::Node::Create("LevelDBManager", s.persistent);
+    s.levelDb->SetTag("LevelDBManager");
+    return s;
+}
+
+}  // namespace App
