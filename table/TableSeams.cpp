@@ -5,6 +5,7 @@
 #include "data/PrefsKey.h"
 #include "engine/Context.h"
 #include "kit/core/KzPlayerPrefs.h"
+#include "ui/SoundManager.h"
 
 namespace Quen {
 
@@ -59,7 +60,7 @@ bool LoadTable() {
     return false;
 }
 
-void PlayTableSound(const std::string& name) { (void)name; }
+void PlayTableSound(const std::string& name) { SoundManager::Instance().PlaySound(name); }
 
 bool AutoCompleteRunning() { return false; }
 void SetAutoCompleteOffer(bool offer) { (void)offer; }
