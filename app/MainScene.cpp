@@ -39,7 +39,11 @@ MainScene BuildMainScene(Eng::Node& root) {
     s.background = Stretched("GameBgImage", s.mainCanvas, "GameBgImage");
     auto* bg = s.background->AddComponent<Eng::Image>();
     bg->raycastTarget = false;
-    bg->color = Eng::Color{0.05f, 0.33f, 0.20f, 1};  // felt green until a theme picture loads
+    Eng::Sprite felt = Eng::Single<Eng::Resources>().LoadSprite("Texture/Bg/bg_1");
+    if (felt.Valid())
+        bg->SetSprite(felt);
+    else
+        bg->color = Eng::Color{0.05f, 0.33f, 0.20f, 1};  // plain felt when the picture is missing
 
     s.table = Stretched("GameTable", s.mainCanvas, "GameTable");
     s.cardTable = Centered("GameCardTable", s.table, "GameCardTable");
