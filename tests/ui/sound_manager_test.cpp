@@ -1,0 +1,130 @@
+// The sound manager's desktop path against a platform whose channels the test controls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/SettingManager.h"
+#include "engine/Audio.h"
+#include "engine/Context.h"
+#include "engine/Engine.h"
+#include "engine/NullPlatform.h"
+#include "engine/Resources.h"
+#include "ui/SoundManager.h"
+#include "ui/SoundRes.h"
+
+namespace Quen {
+namespace {
+
+// An audio device whose channels keep playing until the test stops them.
+class ChannelPlatform : public Eng::NullPlatform {
+public:
+    std::vector<std::string> loads;
+    std::vector<int> plays;  // channels, in order
+    std::set<int> playing;
+
+    bool AudioAvailable() const override { return true; }
+    Eng::SoundId LoadSound(const std::string& path) override {
+        loads.push_back(path);
+        return static_cast<Eng::SoundId>(loads.size());
+    }
+    int PlaySound(Eng::SoundId, float) override {
+        int channel = 0;
+        while (playing.count(channel)) ++channel;
+        playing.insert(channel);
+        plays.push_back(channel);
+        return channel;
+    }
+    bool IsChannelPlaying(int channel) const override { return playing.count(channel) > 0; }
+};
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    SoundManagerTest() {
+        auto p = std::make_unique<ChannelPlatform>();
+        platform_ = p.get();
+        ctx_.Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(p)));
+        Eng::Single<Eng::Audio>().SetPlatform(platform_);
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::filesystem::temp_directory_path() / ("sol-sound-" + std::string(info->name()));
+        std::filesystem::create_directories(root_ / "Sound");
+        for (const auto& name : SoundRes::All()) std::ofstream(root_ / "Sound" / (name + ".wav")) << "RIFF";
+        Eng::Single<Eng::Resources>().SetRoot(root_.string());
+    }
+    ~SoundManagerTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    Eng::Context ctx_;
+    ChannelPlatform* platform_ = nullptr;
+    std::filesystem::path root_;
+};
+
+TEST_F(SoundManagerTest, KnowsTheThirteenEffectsInOrder) {
+    const std::vector<std::string> expected = {
+        "achievement",         "card_error-wav",       "cardbacksite-wav", "draw_card1-wav", "draw_card3-wav",
+        "main_menu_slide_in-wav", "main_menu_slide_out-wav", "new_deal-wav", "new_record",  "place_card-wav",
+        "undo",                "victory-wav",          "card-fireworks",
+    };
+    EXPECT_EQ(SoundManager::Instance().audioFileList, expected);
+}
+
+TEST_F(SoundManagerTest, PlaysTheEffectsFileOnce) {
+    SoundManager::Instance().PlaySound(SoundRes::place_card);
+    ASSERT_EQ(platform_->loads.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(platform_->loads[0]), root_ / "Sound" / "place_card-wav.wav");
+    EXPECT_EQ(platform_->plays, (std::vector<int>{0}));
+}
+
+TEST_F(SoundManagerTest, WithSoundOffNothingLoadsOrPlaysAndTheSettingIsReadEveryTime) {
+    auto& sound = SoundManager::Instance();
+    SettingManager::Instance().SetSound(false);
+    sound.PlaySound(SoundRes::victory);
+    sound.PlaySound(SoundRes::undo);
+    EXPECT_TRUE(platform_->loads.empty());
+    EXPECT_TRUE(platform_->plays.empty());
+    EXPECT_TRUE(sound.sourceList.empty());
+
+    SettingManager::Instance().SetSound(true);
+    sound.PlaySound(SoundRes::undo);
+    EXPECT_EQ(platform_->plays.size(), 1u);
+}
+
+TEST_F(SoundManagerTest, EffectsAtTheSameMomentUseSeparateSourcesAndThePoolNeverShrinks) {
+    auto& sound = SoundManager::Instance();
+    sound.PlaySound(SoundRes::place_card);
+    sound.PlaySound(SoundRes::cardbacksite);
+    ASSERT_EQ(sound.sourceList.size(), 2u);
+    EXPECT_NE(sound.sourceList[0].channel, sound.sourceList[1].channel);
+    EXPECT_TRUE(sound.sourceList[0].IsPlaying());
+    EXPECT_TRUE(sound.sourceList[1].IsPlaying());
+
+    // The first source is free again: it takes the next effect, and the pool keeps its size.
+    platform_->playing.erase(sound.sourceList[0].channel);
+    sound.PlaySound(SoundRes::place_card);
+    EXPECT_EQ(sound.sourceList.size(), 2u);
+    EXPECT_TRUE(sound.sourceList[0].IsPlaying());
+    platform_->playing.clear();
+    sound.PlaySound(SoundRes::undo);
+    EXPECT_EQ(sound.sourceList.size(), 2u);
+}
+
+TEST_F(SoundManagerTest, AMissingFileOrNoDevicePlaysNothing) {
+    auto& sound = SoundManager::Instance();
+    sound.PlaySound("no-such-effect");
+    EXPECT_TRUE(platform_->plays.empty());
+
+    Eng::NullPlatform silent;
+    Eng::Single<Eng::Audio>().SetPlatform(&silent);
+    sound.PlaySound(SoundRes::place_card);
+    EXPECT_TRUE(platform_->plays.empty());
+    EXPECT_TRUE(sound.sourceList.empty());
+}
+
+}  // namespace
+}  // namespace Quen
