@@ -1,6 +1,8 @@
 #include "engine/PrefStore.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -147,17 +149,48 @@ void RemoveStale(const std::string& path) {
     }
 }
 
-json FloatToJson(float f) {
-    json inner;
-    if (std::isnan(f)) {
-        inner = "nan";
-    } else if (std::isinf(f)) {
-        inner = f > 0 ? "inf" : "-inf";
-    } else {
-        // Every float is exactly a double, and the double is printed so it reads back unchanged.
-        inner = static_cast<double>(f);
+// A JSON string. Printable ASCII is copied as it is; anything else goes through the JSON library,
+// which escapes it and checks the UTF-8.
+void AppendString(std::string& out, std::string_view s, bool& replaced) {
+    bool plain = std::all_of(s.begin(), s.end(), [](unsigned char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out.append(s);
+        out += '"';
+        return;
     }
-    return json{{kFloatMember, std::move(inner)}};
+    json j = std::string(s);
+    try {
+        out += j.dump();
+    } catch (const json::type_error&) {
+        replaced = true;
+        out += j.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+void AppendInt(std::string& out, std::int32_t v) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void AppendFloat(std::string& out, float f) {
+    out += "{\"float\":";
+    if (std::isnan(f)) {
+        out += "\"nan\"";
+    } else if (std::isinf(f)) {
+        out += f > 0 ? "\"inf\"" : "\"-inf\"";
+    } else {
+        // Every float is exactly a double; the shortest text of that double reads back unchanged.
+        char buf[40];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(f));
+        std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+        out.append(text);
+        if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+    }
+    out += '}';
 }
 
 std::optional<float> FloatFromJson(const json& j) {
@@ -268,26 +301,40 @@ void PrefStore::DeleteAll() {
 // ---- text ---------------------------------------------------------------------------------------
 
 std::string PrefStore::Serialize() const {
-    json values = json::object();
+    // Written by hand rather than through a JSON tree: a flush copies no values, and this runs on
+    // the main thread at every flushed setting.
+    std::string out;
+    std::size_t guess = 32;
     for (const auto& [key, value] : values_) {
+        guess += key.size() + 8;
+        if (auto* str = std::get_if<std::string>(&value)) guess += str->size() + 2;
+        else guess += 24;
+    }
+    out.reserve(guess);
+    bool replaced = false;
+    out += "{\"format\":";
+    out += std::to_string(kFormat);
+    out += ",\"values\":{";
+    bool first = true;
+    for (const auto& [key, value] : values_) {
+        if (!first) out += ',';
+        first = false;
+        AppendString(out, key, replaced);
+        out += ':';
         if (auto* i = std::get_if<std::int32_t>(&value)) {
-            values[key] = *i;
+            AppendInt(out, *i);
         } else if (auto* f = std::get_if<float>(&value)) {
-            values[key] = FloatToJson(*f);
+            AppendFloat(out, *f);
         } else {
-            values[key] = std::get<std::string>(value);
+            AppendString(out, std::get<std::string>(value), replaced);
         }
     }
-    json doc = json::object();
-    doc["format"] = kFormat;
-    doc["values"] = std::move(values);
-    try {
-        return doc.dump();
-    } catch (const json::type_error&) {
-        // Only invalid UTF-8 in a key or string gets here; keep the rest rather than lose it all.
-        Log::Warning(std::string(kTag) + "a value is not valid UTF-8; its bad bytes are written as U+FFFD");
-        return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    out += "}}";
+    if (replaced) {
+        // Keep the rest rather than lose it all.
+        Log::Warning(std::string(kTag) + "a key or value is not valid UTF-8; its bad bytes are written as U+FFFD");
     }
+    return out;
 }
 
 std::optional<PrefStore::Values> PrefStore::Parse(std::string_view text, std::string* why) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,11 @@ std::string QuTools::TimeString(std::int32_t time) {
 
 std::optional<std::string> QuTools::LoadTextFile(std::string_view path) {
     if (path.empty()) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Eng::Log::Error("QuTools: cannot read " + std::string(path) + ": it is a folder");
+        return std::nullopt;
+    }
     std::ifstream in{std::string(path), std::ios::binary};
     if (!in) {
         Eng::Log::Error("QuTools: cannot read " + std::string(path) + ": " + std::strerror(errno));

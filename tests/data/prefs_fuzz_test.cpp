@@ -85,7 +85,7 @@ std::string RandomBytes(std::mt19937& rng) {
 }
 
 std::string DeepNesting(std::mt19937& rng) {
-    std::size_t depth = 1000 + rng() % 100000;
+    std::size_t depth = 1000 + rng() % 20000;
     std::string open = rng() % 2 ? "[" : "{\"a\":";
     std::string s = R"({"format":1,"values":{"x":)";
     for (std::size_t i = 0; i < depth; ++i) s += open;

@@ -114,6 +114,23 @@ TEST(PrefStore, FileHasTheDocumentedForm) {
     EXPECT_TRUE(doc["values"]["i"].is_number_integer());
 }
 
+TEST(PrefStore, InvalidUtf8IsWrittenAsReplacementCharactersNotDropped) {
+    ScratchDir dir;
+    LogRecorder log;
+    {
+        PrefStore s;
+        s.Load(dir.str());
+        s.SetString("bad", "ok\xff\xfe");
+        s.SetInt("good", 1);
+        ASSERT_TRUE(s.Flush());
+    }
+    EXPECT_TRUE(log.Has(Eng::Log::Level::Warning, "not valid UTF-8"));
+    PrefStore s;
+    EXPECT_EQ(s.Load(dir.str()), Source::Main);
+    EXPECT_EQ(s.GetString("bad"), "ok\uFFFD\uFFFD");
+    EXPECT_EQ(s.GetInt("good"), 1);
+}
+
 TEST(PrefStore, FlushWithoutChangesLeavesTheFileAlone) {
     ScratchDir dir;
     PrefStore s;
