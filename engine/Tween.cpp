@@ -259,6 +259,10 @@ void TweenManager::Finish(std::uint32_t slot, bool complete) {
     if (done) done();
 }
 
+namespace {
+constexpr float kTolerance = 1e-5f;
+}
+
 void TweenManager::Update(float dt) {
     ++tick_;
     const std::size_t n = items_.size();
@@ -266,10 +270,11 @@ void TweenManager::Update(float dt) {
         Item& it = items_[i];
         if (!it.alive || it.bornTick == tick_) continue;
         it.elapsed += dt;
-        if (it.elapsed < it.delay) continue;
+        // The tolerance absorbs float sums of frame steps (18 x 1/60 s is a hair under 0.3 s).
+        if (it.elapsed + kTolerance < it.delay) continue;
         if (!it.started) Capture(it);
         const float active = it.elapsed - it.delay;
-        if (active < it.duration) {
+        if (active + kTolerance < it.duration) {
             Apply(it, EaseValue(it.ease, active / it.duration));
             continue;
         }
