@@ -9,12 +9,14 @@
 #include <regex>
 
 #include "engine/Engine.h"
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "kit/core/KzPlayerPrefs.h"
+#include "ui/UIManager.h"
 #include "ui/EventManager.h"
 #include "ui/MsgType.h"
 
@@ -89,6 +91,7 @@ bool Application::Start(std::string& error) {
     auto& res = Eng::Single<Eng::Resources>();
     res.SetRoot(options_.assetsDir);
     res.SetPlatform(&engine_->GetPlatform());
+    Eng::Single<Eng::Audio>().SetPlatform(&engine_->GetPlatform());
     if (!std::filesystem::is_directory(options_.assetsDir))
         Eng::Log::Error("assets folder not found: " + options_.assetsDir);
 
@@ -207,6 +210,12 @@ void Application::AddCoreCommands() {
         return nlohmann::json::array({eng->GetScreen().Width(), eng->GetScreen().Height()});
     });
     d.AddDumpField("orientation", [eng] { return OrientationName(eng->GetScreen().Orientation()); });
+    d.AddDumpField("views", [] {
+        nlohmann::json names = nlohmann::json::array();
+        if (auto* ui = Quen::UIManager::Instance())
+            for (const auto& n : ui->OpenViewNames()) names.push_back(n);
+        return names;
+    });
     d.AddDumpField("log", [] {
         nlohmann::json lines = nlohmann::json::array();
         for (const auto& l : Eng::Log::TakeCaptured()) lines.push_back(WithoutTimeStamp(l));

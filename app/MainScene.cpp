@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "ui/UIManager.h"
 
 namespace App {
 
@@ -58,6 +59,10 @@ MainScene BuildMainScene(Eng::Node& root) {
     s.normalLayer = Stretched("NormalRoot", s.uiRoot);
     s.fixedLayer = Stretched("FixedRoot", s.uiRoot);
     s.popupLayer = Stretched("PopUpRoot", s.uiRoot);
+    auto* ui = s.uiRoot->AddComponent<Quen::UIManager>();
+    ui->normalRoot = s.normalLayer;
+    ui->fixedRoot = s.fixedLayer;
+    ui->popupRoot = s.popupLayer;
 
     s.adCanvas = Eng::Node::Create("AdCanvas", &root);
     s.adCanvas->SetTag("AdCanvas");
