@@ -131,7 +131,7 @@ float ApplyClipEase(ClipEase ease, float u) {
 
 void ClipTrack::Sample(float t, float* out) const {
     if (keys.empty()) return;
-    if (t <= keys.front().time || keys.size() == 1) {
+    if (!(t > keys.front().time) || keys.size() == 1) {  // NaN lands here too
         std::copy_n(keys.front().value, count, out);
         return;
     }

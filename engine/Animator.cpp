@@ -118,7 +118,7 @@ bool Animator::Fire(const std::string& event) {
 }
 
 void Animator::Update(float dt) {
-    if (!clip_ || !(dt >= 0)) return;
+    if (!clip_ || !(dt >= 0) || !std::isfinite(dt)) return;
     const unsigned gen = generation_;
     auto clip = clip_;  // kept alive while handlers run
     const float length = clip->length;
