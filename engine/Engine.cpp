@@ -14,7 +14,6 @@ namespace Eng {
 namespace {
 constexpr double kFixedStepD = 0.02;
 constexpr int kMaxFixedStepsPerFrame = 10;
-Log::Sink g_previousSink;  // restored when the engine ends
 }  // namespace
 
 Engine* CurrentEngine() { return Context::HasCurrent() ? Context::Current().Find<Engine>() : nullptr; }
@@ -30,7 +29,7 @@ Engine::Engine(std::unique_ptr<Platform> platform) : platform_(std::move(platfor
     screen_.SetPlatform(platform_.get());
     input_.SetRoot(root_.get());
     Platform* p = platform_.get();
-    g_previousSink = Log::SetSink([p](Log::Level, const std::string& line) { p->Log(line); });
+    previousSink_ = Log::SetSink([p](Log::Level, const std::string& line) { p->Log(line); });
     events_.reserve(32);
     items_.reserve(512);
     scratch_.reserve(512);
@@ -38,7 +37,7 @@ Engine::Engine(std::unique_ptr<Platform> platform) : platform_(std::move(platfor
 
 Engine::~Engine() {
     root_.reset();  // OnDestroy of every component while the platform still exists
-    Log::SetSink(std::move(g_previousSink));
+    Log::SetSink(std::move(previousSink_));
 }
 
 void Engine::InjectEvent(const PlatformEvent& ev) { injected_.push_back(ev); }

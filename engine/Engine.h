@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/Screen.h"
@@ -102,6 +103,7 @@ private:
     std::vector<Node*> rootOrder_;
     std::vector<DrawItem> items_;
     DrawContext drawCtx_;
+    Log::Sink previousSink_;  // restored when the engine ends
 };
 
 // The current context's engine, or nullptr when it has none (never creates one).

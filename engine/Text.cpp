@@ -66,15 +66,15 @@ void Text::SetText(std::string utf8) {
 }
 
 void Text::SetKey(std::string key) {
-    if (key == key_) {
-        if (!key_.empty()) RelocalizeAll();  // cheap enough; keeps the text current
+    TextRegistry* r = Registry(true);
+    if (key != key_) {
+        if (!key_.empty() && r) std::erase(r->keyed, this);
+        key_ = std::move(key);
+        if (key_.empty()) return;
+        if (r) r->keyed.push_back(this);
+    } else if (key_.empty()) {
         return;
     }
-    TextRegistry* r = Registry(true);
-    if (!key_.empty() && r) std::erase(r->keyed, this);
-    key_ = std::move(key);
-    if (key_.empty()) return;
-    if (r) r->keyed.push_back(this);
     std::string resolved = (r && r->resolver) ? r->resolver(key_) : key_;
     if (resolved != text_) {
         text_ = std::move(resolved);

@@ -6,7 +6,7 @@
 // language changes). Fonts: "default", "bold", "cjk", "cjk-bold"; a Latin font that lacks a
 // glyph of the text falls back to its CJK sibling. Line textures are rendered by the platform
 // lazily at draw time, at the canvas's pixel scale, and reused until something changes.
-// Main thread only.
+// Texts are not raycast targets unless raycastTarget is set. Main thread only.
 #include <functional>
 #include <string>
 #include <vector>
