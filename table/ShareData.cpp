@@ -14,6 +14,15 @@
 
 namespace Quen {
 
+namespace {
+
+// The registry is read in every rule test; the context's lookup hashes a type name, so the
+// current context's registry is remembered until that registry goes.
+Eng::Context* g_cachedContext = nullptr;
+ShareData::Registry* g_cachedRegistry = nullptr;
+
+}  // namespace
+
 ShareData::Registry::Registry() {
     // The class-wide layout values start over with each table.
     Card::width = CARD_WIDTH;
@@ -26,9 +35,20 @@ ShareData::Registry::Registry() {
 ShareData::Registry::~Registry() {
     // Newest first: later objects may refer to earlier ones while they go.
     while (!owned.empty()) owned.pop_back();
+    if (g_cachedRegistry == this) {
+        g_cachedRegistry = nullptr;
+        g_cachedContext = nullptr;
+    }
 }
 
-ShareData::Registry& ShareData::Get() { return Eng::Single<Registry>(); }
+ShareData::Registry& ShareData::Get() {
+    Eng::Context* ctx = &Eng::Context::Current();
+    if (ctx == g_cachedContext && g_cachedRegistry) return *g_cachedRegistry;
+    Registry& r = ctx->Get<Registry>();
+    g_cachedContext = ctx;
+    g_cachedRegistry = &r;
+    return r;
+}
 
 void ShareData::Reset() { Eng::Context::Current().Put<Registry>(std::make_unique<Registry>()); }
 
