@@ -1,5 +1,6 @@
 #include "engine/Template.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -539,6 +540,49 @@ Node* Template::Instantiate(const std::string& path, Node* parent) {
     }
     auto keep = it->second;  // a class's Awake may clear the cache
     return Build(*keep, parent, path);
+}
+
+namespace {
+
+void CollectReferences(const json& j, int depth, TemplateReferences& out) {
+    if (!j.is_object() || depth > Template::kMaxDepth) return;
+    auto text = [](const json& obj, const char* key, std::vector<std::string>& into) {
+        auto it = obj.find(key);
+        if (it != obj.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+            into.push_back(it->get<std::string>());
+    };
+    if (auto cls = j.find("class"); cls != j.end() && cls->is_string()) out.classes.push_back(*cls);
+    if (auto comps = j.find("components"); comps != j.end() && comps->is_array()) {
+        for (const auto& c : *comps) {
+            std::string type = TypeOf(c);
+            if (type == "image" || type == "particle") text(c, "sprite", out.sprites);
+            else if (type == "text") text(c, "key", out.keys);
+            else if (type == "animator") {
+                auto clips = c.find("clips");
+                if (clips != c.end() && clips->is_array())
+                    for (const auto& name : *clips)
+                        if (name.is_string()) out.clips.push_back(name);
+            } else if (!type.empty() && !IsBuiltin(type)) {
+                out.classes.push_back(type);
+            }
+        }
+    }
+    if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
+        for (const auto& k : *kids) CollectReferences(k, depth + 1, out);
+}
+
+void SortUnique(std::vector<std::string>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+}  // namespace
+
+TemplateReferences Template::References(const json& j) {
+    TemplateReferences out;
+    CollectReferences(j, 0, out);
+    for (auto* v : {&out.sprites, &out.clips, &out.classes, &out.keys}) SortUnique(*v);
+    return out;
 }
 
 bool Template::Exists(const std::string& path) const {

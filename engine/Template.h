@@ -90,6 +90,14 @@ private:
     static std::map<std::string, Factory>& Table();
 };
 
+// What a template refers to, for asset checks: every list sorted, without repeats.
+struct TemplateReferences {
+    std::vector<std::string> sprites;  // image and particle sprites (resource paths)
+    std::vector<std::string> clips;    // animator clip names
+    std::vector<std::string> classes;  // registered component classes and types
+    std::vector<std::string> keys;     // localization keys of texts
+};
+
 class Template {
 public:
     static constexpr int kMaxDepth = 64;
@@ -107,6 +115,8 @@ public:
 
     // Whether a template file exists (for asset checks).
     bool Exists(const std::string& path) const;
+    // Walks the JSON without building anything; parts of the wrong kind are passed over.
+    static TemplateReferences References(const nlohmann::json& j);
     void ClearCache() { cache_.clear(); }
 
 private:

@@ -213,6 +213,7 @@ protected:
     }
 
     void FeedTemplate(const json& j) {
+        Eng::Template::References(j);
         auto parent = Eng::Node::Create("Parent", &engine_->Root());
         if (Eng::Template::Build(j, parent, "Prefabs/Fuzz")) ++built;
         if (gen.Chance(20)) engine_->Frame(1 / 60.f);

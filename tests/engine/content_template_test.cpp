@@ -215,3 +215,11 @@ TEST_F(ContentTemplate, BadFieldsAreSkippedWithOneWarning) {
     EXPECT_EQ(root->GetComponent<Eng::Toggle>()->Group(), nullptr);
     EXPECT_EQ(LogCount("Template Prefabs/Odd"), 1);
 }
+
+TEST_F(ContentTemplate, ListsWhatItRefersTo) {
+    auto refs = Template::References(json::parse(kDialog));
+    EXPECT_EQ(refs.sprites, (std::vector<std::string>{"Texture/UI/tick"}));
+    EXPECT_EQ(refs.clips, (std::vector<std::string>{"AM_Test"}));
+    EXPECT_EQ(refs.classes, (std::vector<std::string>{"PlainPart", "ProbeView"}));
+    EXPECT_EQ(refs.keys, (std::vector<std::string>{"title.options"}));
+}
