@@ -1,5 +1,6 @@
 #include "engine/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Context.h"
@@ -44,25 +45,25 @@ float EaseValue(Ease e, float t) {
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
     if (m_)
-        if (auto* it = m_->Resolve(slot_, gen_)) it->onComplete = std::move(fn);
+        if (auto* it = m_->Resolve(id_)) it->onComplete = std::move(fn);
     return *this;
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
     if (m_)
-        if (auto* it = m_->Resolve(slot_, gen_)) it->delay = seconds > 0 ? seconds : 0;
+        if (auto* it = m_->Resolve(id_)) it->delay = seconds > 0 ? seconds : 0;
     return *this;
 }
 
 TweenHandle& TweenHandle::SetEase(Ease e) {
     if (m_)
-        if (auto* it = m_->Resolve(slot_, gen_)) it->ease = e;
+        if (auto* it = m_->Resolve(id_)) it->ease = e;
     return *this;
 }
 
 TweenHandle& TweenHandle::SetLoops(int count, bool yoyo) {
     if (m_)
-        if (auto* it = m_->Resolve(slot_, gen_)) {
+        if (auto* it = m_->Resolve(id_)) {
             it->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
             it->yoyo = yoyo;
         }
@@ -70,10 +71,11 @@ TweenHandle& TweenHandle::SetLoops(int count, bool yoyo) {
 }
 
 void TweenHandle::Kill(bool complete) {
-    if (m_ && m_->Resolve(slot_, gen_)) m_->Finish(slot_, complete);
+    if (!m_) return;
+    if (auto* it = m_->Resolve(id_)) m_->Finish(static_cast<std::size_t>(it - m_->items_.data()), complete);
 }
 
-bool TweenHandle::IsActive() const { return m_ && m_->Resolve(slot_, gen_) != nullptr; }
+bool TweenHandle::IsActive() const { return m_ && m_->Resolve(id_) != nullptr; }
 
 // ---- factory ----
 
@@ -117,7 +119,7 @@ TweenHandle Tween::Value(Node* owner, float from, float to, float s, std::functi
     const float v[4] = {to, 0, 0, 0};
     TweenManager& m = M();
     TweenHandle h = m.Add(TweenManager::Kind::Value, owner, nullptr, v, s, e);
-    if (auto* it = m.Resolve(h.slot_, h.gen_)) {
+    if (auto* it = m.Resolve(h.id_)) {
         it->from[0] = from;
         it->set = std::move(set);
     }
@@ -138,18 +140,8 @@ TweenManager::~TweenManager() {
 
 TweenHandle TweenManager::Add(Kind k, Node* n, Graphic* g, const float* to, float seconds, Ease e) {
     if (!n) return {};
-    std::uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(items_.size());
-        items_.emplace_back();
-    }
-    Item& it = items_[slot];
-    const std::uint32_t gen = it.gen;
-    it = Item{};
-    it.gen = gen;
+    Item& it = items_.emplace_back();
+    it.id = ++nextId_;
     it.kind = k;
     it.ease = e;
     it.alive = true;
@@ -160,13 +152,14 @@ TweenHandle TweenManager::Add(Kind k, Node* n, Graphic* g, const float* to, floa
     it.duration = seconds > 0 ? seconds : 0;
     ++n->tweenCount;
     ++live_;
-    return TweenHandle(this, slot, gen);
+    return TweenHandle(this, it.id);
 }
 
-TweenManager::Item* TweenManager::Resolve(std::uint32_t slot, std::uint32_t gen) {
-    if (slot >= items_.size()) return nullptr;
-    Item& it = items_[slot];
-    return (it.alive && it.gen == gen) ? &it : nullptr;
+TweenManager::Item* TweenManager::Resolve(std::uint64_t id) {
+    auto pos = std::lower_bound(items_.begin(), items_.end(), id,
+                                [](const Item& it, std::uint64_t v) { return it.id < v; });
+    if (pos == items_.end() || pos->id != id || !pos->alive) return nullptr;
+    return &*pos;
 }
 
 void TweenManager::Capture(Item& it) {
@@ -233,29 +226,27 @@ void TweenManager::Apply(Item& it, float f) {
     }
 }
 
-void TweenManager::Release(std::uint32_t slot) {
-    Item& it = items_[slot];
+void TweenManager::Release(std::size_t index) {
+    Item& it = items_[index];
     if (!it.alive) return;
     it.alive = false;
-    ++it.gen;
     if (it.node) --it.node->tweenCount;
     it.node = nullptr;
     it.graphic = nullptr;
     it.set = nullptr;
     it.onComplete = nullptr;
     --live_;
-    free_.push_back(slot);
 }
 
-void TweenManager::Finish(std::uint32_t slot, bool complete) {
-    if (!items_[slot].alive) return;
+void TweenManager::Finish(std::size_t index, bool complete) {
+    if (!items_[index].alive) return;
     std::function<void()> done;
     if (complete) {
-        if (!items_[slot].started) Capture(items_[slot]);
-        Apply(items_[slot], 1);  // a Value setter may add tweens: index again afterwards
-        done = std::move(items_[slot].onComplete);
+        if (!items_[index].started) Capture(items_[index]);
+        Apply(items_[index], 1);  // a Value setter may add tweens: index again afterwards
+        done = std::move(items_[index].onComplete);
     }
-    Release(slot);
+    Release(index);
     if (done) done();
 }
 
@@ -287,17 +278,18 @@ void TweenManager::Update(float dt) {
             again.elapsed = again.delay + rem;
             continue;
         }
-        Finish(static_cast<std::uint32_t>(i), true);
+        Finish(i, true);
     }
+    std::erase_if(items_, [](const Item& it) { return !it.alive; });
 }
 
 void TweenManager::KillAll() {
-    for (std::uint32_t i = 0; i < items_.size(); ++i) Release(i);
+    for (std::size_t i = 0; i < items_.size(); ++i) Release(i);
 }
 
 int TweenManager::KillNode(Node* n, bool complete) {
     int count = 0;
-    for (std::uint32_t i = 0; i < items_.size() && n->tweenCount > 0; ++i) {
+    for (std::size_t i = 0; i < items_.size() && n->tweenCount > 0; ++i) {
         if (!items_[i].alive || items_[i].node != n) continue;
         Finish(i, complete);
         ++count;

@@ -49,9 +49,9 @@ public:
 private:
     friend class TweenManager;
     friend class Tween;
-    TweenHandle(TweenManager* m, std::uint32_t slot, std::uint32_t gen) : m_(m), slot_(slot), gen_(gen) {}
+    TweenHandle(TweenManager* m, std::uint64_t id) : m_(m), id_(id) {}
     TweenManager* m_ = nullptr;
-    std::uint32_t slot_ = 0, gen_ = 0;
+    std::uint64_t id_ = 0;
 };
 
 // The tween factory; all calls use the current context's TweenManager. A null target gives an
@@ -104,7 +104,7 @@ private:
         bool started = false;
         bool yoyo = false;
         int loops = 1;   // cycles left; -1 forever
-        std::uint32_t gen = 0;
+        std::uint64_t id = 0;
         std::uint64_t bornTick = 0;
         Node* node = nullptr;
         Graphic* graphic = nullptr;
@@ -114,18 +114,19 @@ private:
         std::function<void()> onComplete;
         std::function<void(float)> set;
     };
-    Item* Resolve(std::uint32_t slot, std::uint32_t gen);
+    Item* Resolve(std::uint64_t id);
     void Capture(Item& it);
     void Apply(Item& it, float f);
-    void Finish(std::uint32_t slot, bool complete);
-    void Release(std::uint32_t slot);
+    void Finish(std::size_t index, bool complete);
+    void Release(std::size_t index);
     int KillNode(Node* n, bool complete);
 
+    // In creation order (ids ascending), so that of two tweens of one property the newer one
+    // wins; dead items are removed at the end of Update.
     std::vector<Item> items_;
-    std::vector<std::uint32_t> free_;
+    std::uint64_t nextId_ = 0;
     std::uint64_t tick_ = 0;
     int live_ = 0;
-    bool updating_ = false;
 };
 
 }  // namespace Eng

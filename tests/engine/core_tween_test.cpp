@@ -86,6 +86,15 @@ TEST_F(CoreTweenTest, KillStopsOrCompletesAndAHandleOutlivesItsTween) {
     EXPECT_EQ(Eng::Single<Eng::TweenManager>().Count(), 0);
 }
 
+TEST_F(CoreTweenTest, OfTwoTweensOfOnePropertyTheNewerWins) {
+    Node* n = Box(&engine_->Root(), "N", 0, 0, 1, 1);
+    Tween::MoveLocalX(n, 100, 1, Ease::Linear);
+    Tween::MoveLocalY(n, 5, 1).Kill();  // leaves a gap before the newest
+    Tween::MoveLocalX(n, -50, 0.1f, Ease::Linear);
+    Frames(6);  // both step every frame; the newer one is applied last
+    EXPECT_FLOAT_EQ(n->LocalPosition().x, -50);
+}
+
 TEST_F(CoreTweenTest, DiesWithItsNodeWithoutCallingBack) {
     Node* n = Box(&engine_->Root(), "N", 0, 0, 1, 1);
     Node* child = Box(n, "Child", 0, 0, 1, 1);
