@@ -1,6 +1,7 @@
 // Cards and stacks: identity, face drawing, face fixes on arrival, slots, flips and their clips.
 #include "engine/Animator.h"
 #include "engine/Image.h"
+#include "engine/ParticleEffect.h"
 #include "tests/table/TableFixture.h"
 
 namespace table_test {
@@ -181,6 +182,27 @@ TEST_F(CardsTest, HintAndMagicPositions) {
     EXPECT_FLOAT_EQ(right.x, S(6)->GetLocalPosition().x - Card::width / 2.0f - 30);
     EXPECT_FLOAT_EQ(right.z, -1);
     EXPECT_EQ(C("AD")->GetMagicMovePosition(), (Eng::Vec3{0, 0, 1}));
+}
+
+}  // namespace
+}  // namespace table_test
+
+namespace table_test {
+namespace {
+
+TEST_F(CardsTest, AFoundationPlaysItsSuitsEffectAfterTheDelay) {
+    SetTable({{9, "AD 2D"}});
+    ASSERT_EQ(S(9)->particleLists.size(), 4u);
+    S(9)->PlayOnSiteAnimation(1, 0.2f);
+    Frames(11);  // 0.183 s
+    for (auto* fx : S(9)->particleLists) EXPECT_FALSE(fx->IsAlive());
+    Frames(2);
+    EXPECT_TRUE(S(9)->particleLists[3]->IsAlive());  // diamonds are suit 4
+    EXPECT_FALSE(S(9)->particleLists[0]->IsAlive());
+
+    S(8)->PlayOnSiteAnimation(2, 0);  // an empty stack does nothing
+    Frames(2);
+    for (auto* fx : S(8)->particleLists) EXPECT_FALSE(fx->IsAlive());
 }
 
 }  // namespace
