@@ -62,8 +62,8 @@ void Engine::HandleEvent(const PlatformEvent& ev) {
             break;
         case PlatformEventType::Key:
             input_.Process(ev);
+            // Other keys are the app's to map (Input::GetKeyDown / onKey).
             if (ev.key == Key::Back) screen_.NotifyBack();
-            if (ev.key == Key::TurnDevice) screen_.TurnDevice();
             break;
         case PlatformEventType::Quit:
             quit_ = true;

@@ -2,7 +2,8 @@
 // Eng::Engine runs the frame loop of one context: it holds the platform, the scene root, the
 // screen and the input, and it owns the order of a frame. Frame(dt):
 //   1. dt is capped to maxDeltaTime (0.1 s; negative counts as 0); time and frameCount advance;
-//   2. platform and injected events: pointer -> Input, keys, back, pause/resume, resize, quit;
+//   2. platform and injected events: pointer and keys -> Input, the back key -> Screen, pause and
+//      resume -> Screen and OnApplicationPause, resize, quit;
 //   3. timed tasks (Wait, NextFrame);
 //   4. tweens;
 //   5. Start/Update of active components (tree order);

@@ -44,7 +44,8 @@ public:
 
     DeviceOrientation GetDeviceOrientation() const { return device_; }
     void SetDeviceOrientation(DeviceOrientation o) { device_ = o; }
-    // Portrait -> LandscapeLeft -> PortraitUpsideDown -> LandscapeRight -> Portrait (the key).
+    // Portrait -> LandscapeLeft -> PortraitUpsideDown -> LandscapeRight -> Portrait (what the
+    // desktop's turn key does; the app maps the key).
     void TurnDevice();
 
     int TargetFrameRate() const { return targetFrameRate_; }
