@@ -61,7 +61,6 @@ void Klondike::DealCards() {
 }
 
 Eng::Task Klondike::DealSequence() {
-    dealing_ = true;
     if (ShareData::IsLeftHand()) {
         for (int32_t p = 0; p <= LAST_TABLEAU; ++p) S(p)->BringToFront();
     } else {
@@ -86,7 +85,6 @@ Eng::Task Klondike::DealSequence() {
     co_await Eng::Wait(0.3f);
     ShareData::UpdateStackSpacing();
     isAutoPlay = false;
-    dealing_ = false;
     if (GameLogic* logic = ShareData::Get().gameLogic) {
         logic->SetGameState(GameState::Playing);
         logic->Save();

@@ -74,9 +74,6 @@ public:
     // The stock hint of code 5: the stock when touching it is worth it, else none.
     Stack* MainStackHint();
 
-    // True while the dealing sequence runs.
-    bool IsDealing() const { return dealing_; }
-
 private:
     Eng::Task DealSequence();
     int32_t TurnWasteOver();
@@ -85,7 +82,6 @@ private:
     int32_t GameDifficulty() const;
 
     Eng::TaskRunner runner_;
-    bool dealing_ = false;
 };
 
 }  // namespace Quen
