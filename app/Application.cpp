@@ -81,6 +81,8 @@ bool Application::Start(std::string& error) {
     Eng::SdlPlatform* sdl = platform.get();
     if (options_.dpi >= 0) sdl->SetSimulatedDpi(options_.dpi);
     engine_ = &context_->Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(platform)));
+    // Headless frames are drawn only when a screenshot asks for one.
+    engine_->renderEachFrame = !options_.headless;
     if (options_.safeArea) {
         const auto& v = *options_.safeArea;
         float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);

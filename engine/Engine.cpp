@@ -143,7 +143,7 @@ void Engine::Frame(float dt) {
     if (fixedAcc_ < 0) fixedAcc_ = 0;
 
     Node::FlushDestroyed();
-    Render();
+    if (renderEachFrame) Render();
 }
 
 void Engine::RenderNode(Node* n, float canvasScale) {

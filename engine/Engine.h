@@ -68,6 +68,8 @@ public:
     void RequestQuit() { quit_ = true; }
 
     Color clearColor{0, 0, 0, 1};
+    // Off for headless runs that only need a picture on request (screenshots call Render()).
+    bool renderEachFrame = true;
     // The items of the last Render(), in draw order.
     const std::vector<DrawItem>& LastDrawItems() const { return items_; }
 
