@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "engine/Engine.h"
+#include "app/AssetCheck.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -16,6 +17,7 @@
 #include "engine/Screen.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "kit/core/KzPlayerPrefs.h"
+#include "ui/SoundRes.h"
 #include "ui/UIManager.h"
 #include "ui/EventManager.h"
 #include "ui/MsgType.h"
@@ -235,11 +237,40 @@ void Application::HandleDesktopKeys() {
     if (in.GetKeyDown(Eng::Key::TurnDevice)) engine_->GetScreen().TurnDevice();
 }
 
+namespace {
+
+AssetCheckInput CodeReferences() {
+    AssetCheckInput in;
+    for (const auto& name : Quen::SoundRes::All()) in.codeSounds.push_back("Sound/" + std::string(name));
+    for (int rank = 1; rank <= 13; ++rank)
+        in.codeSprites.push_back("Texture/Card/card_num_s1_" + std::to_string(rank));
+    for (int suit = 1; suit <= 4; ++suit) {
+        in.codeSprites.push_back("Texture/Card/card_color_s1_" + std::to_string(suit) + "_small");
+        in.codeSprites.push_back("Texture/Card/card_color_s1_" + std::to_string(suit) + "_big");
+        for (int rank = 11; rank <= 13; ++rank)
+            in.codeSprites.push_back("Texture/Card/card_color_s2_" + std::to_string(suit) + "_" +
+                                     std::to_string(rank));
+    }
+    in.codeSprites.push_back("Texture/Bg/bg_1");
+    in.codeClips = {"AM_Card_Show", "AM_Card_Shake"};
+    in.codeTemplates = {"Prefabs/Card", "Prefabs/Stack"};
+    in.fonts = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"};
+    return in;
+}
+
+}  // namespace
+
 int Application::Run() {
     std::string error;
     if (!Start(error)) {
         std::cerr << "solitaire: " << error << std::endl;
         return 1;
+    }
+    if (options_.checkAssets) {
+        engine_->Frame(kHeadlessStep);  // let the scene start as it would for a player
+        int problems = CheckAssets(CodeReferences());
+        Shutdown();
+        return problems == 0 ? 0 : 1;
     }
     AddCoreCommands();
     runner_ = std::make_unique<Eng::TaskRunner>();

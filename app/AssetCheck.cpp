@@ -1,0 +1,98 @@
+#include "app/AssetCheck.h"
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "engine/Animator.h"
+#include "engine/Context.h"
+#include "engine/Localization.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+
+namespace App {
+
+namespace {
+
+struct Checker {
+    Eng::Resources& res = Eng::Single<Eng::Resources>();
+    int problems = 0;
+    int checked = 0;
+    std::set<std::string> done;
+
+    void Fail(const std::string& what) {
+        ++problems;
+        std::cout << "missing: " << what << "\n";
+    }
+    bool First(const std::string& kind, const std::string& name) {
+        ++checked;
+        return done.insert(kind + ":" + name).second;
+    }
+    void Sprite(const std::string& path, const std::string& from) {
+        if (First("sprite", path) && !res.Resolve(path, Eng::Resources::PictureExtensions()))
+            Fail("picture " + path + " (" + from + ")");
+    }
+    void Clip(const std::string& name, const std::string& from) {
+        if (First("clip", name) && !Eng::Single<Eng::ClipLibrary>().Get(name))
+            Fail("animation clip " + name + " (" + from + ")");
+    }
+    void Sound(const std::string& path, const std::string& from) {
+        if (First("sound", path) && !res.Resolve(path, {".wav"})) Fail("sound " + path + " (" + from + ")");
+    }
+    void Key(const std::string& key, const std::string& from) {
+        if (!First("key", key)) return;
+        auto& loc = Eng::Single<Eng::Localization>();
+        if (!loc.HasKey(key)) {
+            Fail("text key " + key + " (" + from + ")");
+            return;
+        }
+        for (const auto& lang : loc.Languages()) {
+            std::string text;
+            if (!loc.TryGet(key, lang, text) || text.empty())
+                Fail("text key " + key + " in " + lang + " (" + from + ")");
+        }
+    }
+    void Class(const std::string& name, const std::string& from) {
+        if (First("class", name) && !Eng::ComponentRegistry::Has(name))
+            Fail("view or component class " + name + " (" + from + ")");
+    }
+    void Template(const std::string& path) {
+        if (!First("template", path)) return;
+        auto j = res.LoadJson(path);
+        if (!j) {
+            Fail("template " + path);
+            return;
+        }
+        Eng::TemplateReferences refs = Eng::Template::References(*j);
+        for (const auto& s : refs.sprites) Sprite(s, path);
+        for (const auto& c : refs.clips) Clip(c, path);
+        for (const auto& c : refs.classes) Class(c, path);
+        for (const auto& k : refs.keys) Key(k, path);
+    }
+};
+
+}  // namespace
+
+int CheckAssets(const AssetCheckInput& in) {
+    Checker c;
+    // Every template the assets hold, and those the code names.
+    for (const auto& name : c.res.List("Prefabs", ".json")) c.Template("Prefabs/" + name);
+    for (const auto& t : in.codeTemplates) c.Template(t);
+    for (const auto& s : in.codeSprites) c.Sprite(s, "code");
+    for (const auto& s : in.codeClips) c.Clip(s, "code");
+    for (const auto& s : in.codeSounds) c.Sound(s, "code");
+    for (const auto& k : in.codeTextKeys) c.Key(k, "code");
+    for (const auto& f : in.fonts) {
+        ++c.checked;
+        if (!std::filesystem::is_regular_file(c.res.Root() + "/Fonts/" + f)) c.Fail("font Fonts/" + f);
+    }
+    for (const auto& f : in.files) {
+        ++c.checked;
+        if (!std::filesystem::is_regular_file(c.res.Root() + "/" + f)) c.Fail("file " + f);
+    }
+    std::cout << (c.problems == 0 ? "assets ok: " : "assets with problems: ") << c.checked
+              << " references checked, " << c.problems << " missing" << std::endl;
+    return c.problems;
+}
+
+}  // namespace App
