@@ -49,7 +49,7 @@ TEST(DealsCli, SolveReportsUnsolvable) {
 
 TEST(DealsCli, MalformedInputExitsWithStatus2) {
     std::string good = "0";
-    for (int i = 1; i < 52; ++i) good += "," + std::to_string(i);
+    for (int i = 1; i < 52; ++i) good.append(",").append(std::to_string(i));
     std::string dup = good.substr(0, good.rfind(',')) + ",0";
     std::string short51 = good.substr(0, good.rfind(','));
     const std::vector<std::vector<std::string>> cases = {

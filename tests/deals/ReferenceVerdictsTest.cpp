@@ -27,7 +27,9 @@ TEST(ReferenceVerdicts, SolverNeverContradictsTheReference) {
         SCOPED_TRACE("deal " + std::to_string(row.deal) + " draw " + std::to_string(row.draw));
         EXPECT_TRUE(r.error.empty()) << r.error;
         if (r.verdict != Deals::Verdict::Undecided) ++decided;
-        if (row.verdict == "solvable") EXPECT_NE(r.verdict, Deals::Verdict::Unsolvable);
+        if (row.verdict == "solvable") {
+            EXPECT_NE(r.verdict, Deals::Verdict::Unsolvable);
+        }
         if (r.verdict == Deals::Verdict::Solved) {
             auto o = ReplayCheck::replay(row.cards, row.draw, r.moves);
             if (row.verdict == "unsolvable")

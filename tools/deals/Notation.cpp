@@ -20,11 +20,27 @@ std::string move(int from, int index, int to) {
 
 }  // namespace
 
-bool writeNotation(const DealIds& deal, int draw, const std::vector<PlanStep>& plan, std::vector<std::string>& moves,
-                   std::string* error, NotationStats* stats) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
+namespace {
+
+// Plays the plan on the game's table. Writes the notation into `moves` when given; returns the
+// number of moves, or -1 when a step is not legal.
+int play(const DealIds& deal, int draw, const std::vector<PlanStep>& plan, std::vector<std::string>* moves,
+         std::string* error, NotationStats* stats) {
+    size_t step = 0;
+    auto fail = [&](const char* why) {
+        if (error)
+            *error = std::string(why) + " (step " + std::to_string(step + 1) + ", " +
+                     (step < plan.size() ? cardName(plan[step].card) : std::string("end")) + ")";
+        return -1;
+    };
+    int count = 0;
+    auto emit = [&](int from, int index, int to) {
+        ++count;
+        if (!moves) return;
+        if (from == STOCK)
+            moves->push_back("M:14");
+        else
+            moves->push_back(move(from, index, to));
     };
     NotationStats st;
     Table t;
@@ -34,12 +50,11 @@ bool writeNotation(const DealIds& deal, int draw, const std::vector<PlanStep>& p
         t.down[p] = int(lay.piles[p].size()) - 1;
     }
     t.stock = lay.stock;
-    moves.clear();
+    if (moves) moves->clear();
 
-    for (size_t step = 0; step < plan.size(); ++step) {
+    for (step = 0; step < plan.size(); ++step) {
         const int card = plan[step].card;
         const int dest = plan[step].dest;
-        const std::string where = " (step " + std::to_string(step + 1) + ", " + cardName(card) + ")";
 
         // Find the card.
         int fromStack = -1, fromIndex = -1;
@@ -59,12 +74,12 @@ bool writeNotation(const DealIds& deal, int draw, const std::vector<PlanStep>& p
         if (fromStack < 0) {
             for (int c : t.waste) inTalon |= c == card;
             for (int c : t.stock) inTalon |= c == card;
-            if (!inTalon) return fail("card not movable" + where);
+            if (!inTalon) return fail("card not movable");
             // Touch the stock until the card is the waste top; a full cycle and one more suffice.
             int guard = 2 * (int(t.waste.size() + t.stock.size()) + 2);
             while (t.waste.empty() || t.waste.back() != card) {
-                if (guard-- <= 0) return fail("card never comes up from the stock" + where);
-                moves.push_back("M:14");
+                if (guard-- <= 0) return fail("card never comes up from the stock");
+                emit(STOCK, 0, 0);
                 st.stockTouches++;
                 if (t.stock.empty()) {
                     for (auto it = t.waste.rbegin(); it != t.waste.rend(); ++it) t.stock.push_back(*it);
@@ -84,7 +99,7 @@ bool writeNotation(const DealIds& deal, int draw, const std::vector<PlanStep>& p
         // Destination.
         int toStack;
         if (dest == FOUNDATION_DEST) {
-            if (fromStack >= 7 && fromStack <= 10) return fail("foundation to foundation" + where);
+            if (fromStack >= 7 && fromStack <= 10) return fail("foundation to foundation");
             int f = -1;
             for (int i = 0; i < 4 && f < 0; ++i)
                 if (!t.foundations[i].empty() && suitOf(t.foundations[i].back()) == suitOf(card)) f = i;
@@ -92,19 +107,19 @@ bool writeNotation(const DealIds& deal, int draw, const std::vector<PlanStep>& p
                 for (int i = 0; i < 4 && f < 0; ++i)
                     if (t.foundations[i].empty()) f = i;
             if (f < 0 || rankOf(card) != (t.foundations[f].empty() ? 0 : rankOf(t.foundations[f].back())) + 1)
-                return fail("foundation refuses the card" + where);
+                return fail("foundation refuses the card");
             if (fromStack < 7 && fromIndex != int(t.piles[fromStack].size()) - 1)
-                return fail("a run cannot go to a foundation" + where);
+                return fail("a run cannot go to a foundation");
             toStack = FIRST_FOUNDATION + f;
         } else {
-            if (dest > 6 || dest == fromStack) return fail("bad destination" + where);
+            if (dest > 6 || dest == fromStack) return fail("bad destination");
             const auto& target = t.piles[dest];
             bool ok = target.empty() ? rankOf(card) == 13
                                      : (rankOf(target.back()) == rankOf(card) + 1 && isRed(target.back()) != isRed(card));
-            if (!ok) return fail("tableau pile refuses the card" + where);
+            if (!ok) return fail("tableau pile refuses the card");
             toStack = dest;
         }
-        moves.push_back(move(fromStack, fromIndex, toStack));
+        emit(fromStack, fromIndex, toStack);
 
         // Carry it out.
         std::vector<int> run;
@@ -128,7 +143,18 @@ bool writeNotation(const DealIds& deal, int draw, const std::vector<PlanStep>& p
     for (const auto& f : t.foundations)
         if (f.size() != 13) return fail("plan does not end with all cards on the foundations");
     if (stats) *stats = st;
-    return true;
+    return count;
+}
+
+}  // namespace
+
+bool writeNotation(const DealIds& deal, int draw, const std::vector<PlanStep>& plan, std::vector<std::string>& moves,
+                   std::string* error, NotationStats* stats) {
+    return play(deal, draw, plan, &moves, error, stats) >= 0;
+}
+
+int notationLength(const DealIds& deal, int draw, const std::vector<PlanStep>& plan) {
+    return play(deal, draw, plan, nullptr, nullptr, nullptr);
 }
 
 }  // namespace Deals

@@ -23,4 +23,7 @@ struct NotationStats {
 bool writeNotation(const DealIds& deal, int draw, const std::vector<PlanStep>& plan, std::vector<std::string>& moves,
                    std::string* error = nullptr, NotationStats* stats = nullptr);
 
+// The number of moves the plan takes in the notation, or -1 when it does not replay to a win.
+int notationLength(const DealIds& deal, int draw, const std::vector<PlanStep>& plan);
+
 }  // namespace Deals

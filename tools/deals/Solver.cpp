@@ -66,10 +66,8 @@ struct Keys {
         reach = splitmix(s);
     }
 };
-const Keys& keys() {
-    static const Keys k;
-    return k;
-}
+const Keys KEYS;
+inline const Keys& keys() { return KEYS; }
 
 // Open-addressing set of 64-bit position keys.
 class SeenSet {
@@ -165,6 +163,7 @@ public:
         for (int i = 23; i >= 0; --i) {
             talon_[n_++] = uint8_t(lay.stock[i]);
             talonHash_ ^= k.talon[lay.stock[i]];
+            talonMask_ |= bit(lay.stock[i]);
         }
         p_ = 0;
         for (int s = 0; s < 4; ++s) found_[s] = 0;
@@ -173,8 +172,44 @@ public:
     SolveResult run() {
         start_ = Clock::now();
         SolveResult r;
+        if (sealedLayout()) {
+            r.verdict = Verdict::Unsolvable;
+            r.stats.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+            return r;
+        }
         autoplay();
-        bool won = dfs(0);
+        // Quick passes with a narrower move set first: they win most deals that have a win in a
+        // small part of the time. A pass that goes astray in a large subtree is cut off after a
+        // node count that doubles each time and restarted with shuffled ties, so one bad early
+        // choice does not eat the time. Only the full search that follows can prove a deal
+        // unsolvable.
+        restricted_ = true;
+        const double quickShare = 0.5;
+        const uint64_t quickNodes = budget_.maxNodes ? budget_.maxNodes / 3 : 0;
+        bool won = false;
+        for (int attempt = 0; !won; ++attempt) {
+            if (quickNodes && stats_.nodes >= quickNodes) break;
+            uint64_t limit = uint64_t(20000) << std::min(attempt, 20);
+            if (quickNodes) limit = std::min(limit, quickNodes - stats_.nodes);
+            jitter_ = attempt == 0 ? 0 : 40;
+            rng_ = 0x9E3779B97F4A7C15ull * uint64_t(attempt + 1);
+            nodeLimit_ = stats_.nodes + limit;
+            deadline_ = budget_.seconds * quickShare;
+            stopped_ = false;
+            seen_ = SeenSet(budget_.maxTableBytes);
+            won = dfs(0);
+            if (!won && !stopped_) break;  // the narrow move set has no win at all
+            if (std::chrono::duration<double>(Clock::now() - start_).count() >= deadline_) break;
+        }
+        if (!won) {
+            restricted_ = false;
+            jitter_ = 0;
+            stopped_ = false;
+            deadline_ = budget_.seconds;
+            nodeLimit_ = budget_.maxNodes;
+            seen_ = SeenSet(budget_.maxTableBytes);
+            won = dfs(0);
+        }
         r.stats = stats_;
         r.stats.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
         r.stats.tableFull = seen_.full();
@@ -239,12 +274,89 @@ private:
 
     bool canFound(int c) const { return found_[suitOf(c)] == rankOf(c) - 1; }
 
-    // Some king could move into an empty pile: it is face up (or in the talon or on a foundation)
-    // and does not already lie at the bottom of a pile.
+    // The deal is lost from the start when some set of non-king tableau cards can never move: each
+    // of them has a lower card of its suit lying under one of the set (so it cannot reach its
+    // foundation first) and both of its possible bases lie under cards of the set. In the deal only
+    // the top cards are face up, so no card of the set can be carried along by a run either.
+    bool sealedLayout() const {
+        int pileOf[52], posOf[52];
+        bool inSet[52];
+        for (int c = 0; c < 52; ++c) {
+            pileOf[c] = -1;
+            inSet[c] = false;
+        }
+        for (int p = 0; p < 7; ++p)
+            for (int i = 0; i < pile_[p].n; ++i) {
+                int c = pile_[p].c[i];
+                pileOf[c] = p;
+                posOf[c] = i;
+                inSet[c] = rankOf(c) != 13 && i <= pile_[p].down;
+            }
+        auto covered = [&](int c) {
+            if (pileOf[c] < 0) return false;
+            const Pile& pl = pile_[pileOf[c]];
+            for (int i = posOf[c] + 1; i < pl.n; ++i)
+                if (inSet[pl.c[i]]) return true;
+            return false;
+        };
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (int x = 0; x < 52; ++x) {
+                if (!inSet[x]) continue;
+                int s = suitOf(x), r = rankOf(x);
+                bool noFoundation = false;
+                for (int k = 1; k < r && !noFoundation; ++k) noFoundation = covered(cardOf(s, k));
+                bool noBase = covered(cardOf(s ^ 1, r + 1)) && covered(cardOf(s ^ 3, r + 1));
+                if (!(noFoundation && noBase)) {
+                    inSet[x] = false;
+                    changed = true;
+                }
+            }
+        }
+        for (int c = 0; c < 52; ++c)
+            if (inSet[c]) return true;
+        return false;
+    }
+
+    // Foundation cards that a solution never needs to take back: the largest set of the form
+    // "ranks 1..keep[s] of each suit s" in which every card that could be put on one of its cards
+    // (one rank lower, other colour) also belongs to it. Any solution can drop every move of such a
+    // card off the foundation and stay legal, because nothing outside the set ever rests on one.
+    void computeKeep() {
+        for (int s = 0; s < 4; ++s) keep_[s] = found_[s];
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (int s = 0; s < 4; ++s) {
+                int cap = std::min(keep_[s ^ 1], keep_[s ^ 3]) + 1;
+                if (keep_[s] > cap) {
+                    keep_[s] = uint8_t(cap);
+                    changed = true;
+                }
+            }
+        }
+        reachCards_ = 0;
+        const uint32_t reach = reachable();
+        for (int i = 0; i < n_; ++i)
+            if (reach & (1u << i)) reachCards_ |= bit(talon_[i]);
+    }
+
+    bool onFoundation(int c) const { return rankOf(c) <= found_[suitOf(c)]; }
+    bool mayComeDown(int c) const { return onFoundation(c) && rankOf(c) > keep_[suitOf(c)]; }
+    bool inTalon(int c) const { return talonMask_ & bit(c); }
+    bool faceUpInPile(int c) const { return !((downMask_ | talonMask_) & bit(c)) && !onFoundation(c); }
+    // The card could be moved now or after moves that merely prepare a later move: face up on the
+    // tableau, on a foundation above the kept part, or a waste top some touches reach.
+    bool available(int c) const {
+        return faceUpInPile(c) || mayComeDown(c) || (inTalon(c) && (draw_ == 1 || (reachCards_ & bit(c))));
+    }
+
+    // Some king could move into an empty pile and does not already lie at the bottom of one.
     bool kingWaiting() const {
         for (int s = 0; s < 4; ++s) {
             int king = cardOf(s, 13);
-            if (downMask_ & bit(king)) continue;
+            if (!available(king)) continue;
             bool atBottom = false;
             for (int p = 0; p < 7; ++p)
                 if (pile_[p].n > 0 && pile_[p].c[0] == king) atBottom = true;
@@ -253,12 +365,32 @@ private:
         return false;
     }
 
-    // A card of rank r-1 in the other colour than `c` could still come to lie on `c`.
-    bool someoneFor(int c) const {
+    // Draw 1: a talon card put on the tableau only matters for what later comes to lie on it, since
+    // every talon card stays reachable. Something must: a face-up tableau card, a foundation card,
+    // or a talon card that in turn carries one.
+    bool carriesSomething(int c) const {
         int r = rankOf(c);
         if (r == 1) return false;
         int s = suitOf(c);
-        return !(downMask_ & bit(cardOf(s ^ 1, r - 1))) || !(downMask_ & bit(cardOf(s ^ 3, r - 1)));
+        for (int g : {cardOf(s ^ 1, r - 1), cardOf(s ^ 3, r - 1)}) {
+            if (faceUpInPile(g) || mayComeDown(g)) return true;
+            if (inTalon(g) && carriesSomething(g)) return true;
+        }
+        return false;
+    }
+
+    // A card taken back from a foundation serves either a card of the rank below in the other colour
+    // that then goes on it, or the foundation card under it, which can then come down too.
+    bool worthTakingBack(int f) const {
+        if (!mayComeDown(f)) return false;
+        int r = rankOf(f), s = suitOf(f);
+        if (r == 1) return false;
+        if (available(cardOf(s ^ 1, r - 1)) || available(cardOf(s ^ 3, r - 1))) return true;
+        int under = cardOf(s, r - 1);
+        if (r - 1 < 2 || !mayComeDown(under)) return false;
+        for (int h : {cardOf(s ^ 1, r), cardOf(s ^ 3, r)})
+            if (faceUpInPile(h) || mayComeDown(h) || (draw_ == 1 && inTalon(h))) return true;
+        return false;
     }
 
     // --- moves -----------------------------------------------------------------------------
@@ -299,6 +431,7 @@ private:
         --n_;
         p_ = i;
         talonHash_ ^= keys().talon[c];
+        talonMask_ &= ~bit(c);
         return c;
     }
     void putTalon(int i, int c, int prevP) {
@@ -307,6 +440,7 @@ private:
         ++n_;
         p_ = prevP;
         talonHash_ ^= keys().talon[c];
+        talonMask_ |= bit(c);
     }
 
     Undo apply(const Move& m) {
@@ -429,7 +563,15 @@ private:
         return done;
     }
 
-    void add(Move m) { moves_.push_back(m); }
+    void add(Move m) {
+        if (jitter_) {
+            rng_ ^= rng_ << 13;
+            rng_ ^= rng_ >> 7;
+            rng_ ^= rng_ << 17;
+            m.score = int16_t(m.score + int(rng_ % uint64_t(jitter_)));
+        }
+        moves_.push_back(m);
+    }
 
     // Appends the moves of this position to moves_, best first.
     void generate() {
@@ -440,6 +582,7 @@ private:
                 firstEmpty = p;
                 break;
             }
+        computeKeep();
         const bool kingsWait = kingWaiting();
 
         for (int a = 0; a < 7; ++a) {
@@ -465,7 +608,7 @@ private:
                     // Uncovers the face-up card y: of use only when y can go to its foundation or
                     // the other card of x's rank and colour could come onto y.
                     int y = pa.c[idx - 1];
-                    if (!canFound(y) && (downMask_ & bit(twinOf(x)))) continue;
+                    if (!canFound(y) && (restricted_ || !available(twinOf(x)))) continue;
                     score = canFound(y) ? 120 : 20;
                 }
                 if (rankOf(x) == 13) {
@@ -487,7 +630,7 @@ private:
             if (canFound(c)) add(Move{W2F, uint8_t(i), 0, 0, int16_t(170 - cost)});
             // In draw 1 every talon card stays reachable, so putting one on the tableau only helps a
             // card that will later lie on it.
-            if (draw_ == 1 && !someoneFor(c)) continue;
+            if (draw_ == 1 && !carriesSomething(c)) continue;
             if (rankOf(c) == 13) {
                 if (firstEmpty >= 0) add(Move{W2T, uint8_t(i), 0, uint8_t(firstEmpty), int16_t(110 - cost)});
                 continue;
@@ -497,14 +640,11 @@ private:
                     add(Move{W2T, uint8_t(i), 0, uint8_t(b), int16_t(100 - cost)});
         }
 
-        // A foundation card taken back helps only a card of the rank below in the other colour, or
-        // the card under it on the foundation that could then come down as well.
         for (int s = 0; s < 4; ++s) {
             int r = found_[s];
             if (r < 2) continue;
             int f = cardOf(s, r);
-            bool use = someoneFor(f) || !(downMask_ & bit(cardOf(s ^ 1, r))) || !(downMask_ & bit(cardOf(s ^ 3, r)));
-            if (!use) continue;
+            if (restricted_ || !worthTakingBack(f)) continue;
             if (r == 13) {
                 if (firstEmpty >= 0) add(Move{F2T, uint8_t(s), 0, uint8_t(firstEmpty), 5});
                 continue;
@@ -512,15 +652,22 @@ private:
             for (int b = 0; b < 7; ++b)
                 if (pile_[b].n > 0 && hosts(pile_[b].c[pile_[b].n - 1], f)) add(Move{F2T, uint8_t(s), 0, uint8_t(b), 5});
         }
-        std::stable_sort(moves_.begin() + long(base), moves_.end(),
-                         [](const Move& x, const Move& y) { return x.score > y.score; });
+        // Insertion sort: few moves, and equal scores keep their generation order.
+        for (size_t i = base + 1; i < moves_.size(); ++i) {
+            Move m = moves_[i];
+            size_t j = i;
+            while (j > base && moves_[j - 1].score < m.score) {
+                moves_[j] = moves_[j - 1];
+                --j;
+            }
+            moves_[j] = m;
+        }
     }
 
     bool outOfBudget() {
         if (stopped_) return true;
-        if (budget_.maxNodes && stats_.nodes >= budget_.maxNodes) stopped_ = true;
-        if ((stats_.nodes & 1023) == 0 &&
-            std::chrono::duration<double>(Clock::now() - start_).count() >= budget_.seconds)
+        if (nodeLimit_ && stats_.nodes >= nodeLimit_) stopped_ = true;
+        if ((stats_.nodes & 1023) == 0 && std::chrono::duration<double>(Clock::now() - start_).count() >= deadline_)
             stopped_ = true;
         if (seen_.full()) stopped_ = true;
         return stopped_;
@@ -529,6 +676,8 @@ private:
     bool dfs(int depth) {
         if (won()) return true;
         if (!seen_.insert(key())) {
+            // A full table is no proof of anything: stop and call the deal undecided.
+            if (seen_.full()) stopped_ = true;
             stats_.revisits++;
             return false;
         }
@@ -559,6 +708,11 @@ private:
     SeenSet seen_;
     Clock::time_point start_;
     bool stopped_ = false;
+    bool restricted_ = false;
+    int jitter_ = 0;
+    uint64_t rng_ = 1;
+    double deadline_ = 0;
+    uint64_t nodeLimit_ = 0;
     SolveStats stats_;
 
     Pile pile_[7];
@@ -568,6 +722,9 @@ private:
     uint64_t hash_[7] = {};
     uint64_t talonHash_ = 0;
     uint64_t downMask_ = 0;
+    uint64_t talonMask_ = 0;
+    uint8_t keep_[4] = {};
+    uint64_t reachCards_ = 0;
 
     std::vector<Move> moves_;
     std::vector<Undo> undos_;
@@ -576,12 +733,73 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The search keeps the first winning line it meets, which carries detours, and its autoplay takes
+// safe cards out of the stock as soon as they exist, however many touches that costs. Two rewrites
+// that keep the plan a legal win are tried until neither shortens it (stock touches included):
+// dropping a step, and letting a card that leaves the stock wait there until later touches bring
+// it up anyway.
+void shorten(const DealIds& deal, int draw, std::vector<PlanStep>& plan) {
+    int best = notationLength(deal, draw, plan);
+    if (best < 0) return;
+    bool inStock[52] = {};
+    for (int c : layoutOf(deal).stock) inStock[c] = true;
+    std::vector<PlanStep> trial;
+    bool changed = true;
+    for (int pass = 0; changed && pass < 4; ++pass) {
+        changed = false;
+        for (size_t i = plan.size(); i-- > 0;) {
+            trial = plan;
+            trial.erase(trial.begin() + long(i));
+            int n = notationLength(deal, draw, trial);
+            if (n >= 0 && n < best) {
+                best = n;
+                plan.swap(trial);
+                changed = true;
+            }
+        }
+        bool moved[52] = {};
+        for (size_t i = 0; i < plan.size(); ++i) {
+            const int card = plan[i].card;
+            const bool leavesStock = inStock[card] && !moved[card];
+            moved[card] = true;
+            if (!leavesStock || plan[i].dest != FOUNDATION_DEST) continue;
+            size_t bestAt = i;
+            for (size_t j = i + 1; j < plan.size() && j <= i + 40; ++j) {
+                trial = plan;
+                PlanStep st = trial[i];
+                trial.erase(trial.begin() + long(i));
+                trial.insert(trial.begin() + long(j), st);
+                int n = notationLength(deal, draw, trial);
+                if (n >= 0 && n < best) {
+                    best = n;
+                    bestAt = j;
+                }
+            }
+            if (bestAt != i) {
+                PlanStep st = plan[i];
+                plan.erase(plan.begin() + long(i));
+                plan.insert(plan.begin() + long(bestAt), st);
+                changed = true;
+                --i;  // the next step slid into place i; the moved one comes up again later
+                moved[card] = false;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 SolveResult solve(const DealIds& deal, int draw, const Budget& budget) {
     Search search(deal, draw, budget);
     SolveResult r = search.run();
     if (r.verdict == Verdict::Solved) {
+        shorten(deal, draw, r.plan);
         std::string err;
         if (!writeNotation(deal, draw, r.plan, r.moves, &err)) {
+            // A plan that does not replay is a fault of the solver; never hand it out as a win.
+            r.verdict = Verdict::Undecided;
             r.error = err;
             r.moves.clear();
         }
