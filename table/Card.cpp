@@ -6,9 +6,9 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "table/CardGame.h"
+#include "ui/ResManager.h"
 #include "table/GameScore.h"
 #include "table/Prefab.h"
 #include "table/RecordList.h"
@@ -22,11 +22,6 @@ namespace {
 
 constexpr Eng::Color kBlackTint{10 / 255.f, 10 / 255.f, 20 / 255.f, 1};    // #0A0A14
 constexpr Eng::Color kRedTint{220 / 255.f, 30 / 255.f, 60 / 255.f, 1};     // #DC1E3C
-
-// Card pictures come from the card picture set.
-Eng::Sprite LoadCardSprite(const std::string& name) {
-    return Eng::Single<Eng::Resources>().LoadSprite("Texture/Card", name);
-}
 
 void SetActive(Eng::Image* img, bool on) {
     if (img) img->node().SetActive(on);
@@ -118,8 +113,8 @@ void Card::SetStyle(int32_t style) {
 
 void Card::SetCardImage() {
     FindParts();
-    if (colorSmallImage) colorSmallImage->SetSprite(LoadCardSprite(FormatSpriteName(cardColorSmall, 1, Color)));
-    if (rankImage) rankImage->SetSprite(LoadCardSprite(FormatSpriteName(cardNum, 1, Rank)));
+    if (colorSmallImage) colorSmallImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorSmall, 1, Color)));
+    if (rankImage) rankImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardNum, 1, Rank)));
 
     Eng::Color tint = (Color % 2 != 0) ? kBlackTint : kRedTint;
     for (Eng::Image* img : {colorSmallImage, colorBigImage, rankImage})
@@ -129,11 +124,11 @@ void Card::SetCardImage() {
     SetActive(colorBigPattern, false);
     if (Style == 2 && Rank > 10) {
         if (colorBigPattern) {
-            colorBigPattern->SetSprite(LoadCardSprite(FormatSpriteName(cardColorPattern, Style, Color, Rank)));
+            colorBigPattern->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorPattern, Style, Color, Rank)));
             SetActive(colorBigPattern, true);
         }
     } else if (colorBigImage) {
-        colorBigImage->SetSprite(LoadCardSprite(FormatSpriteName(cardColorBig, 1, Color)));
+        colorBigImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorBig, 1, Color)));
         SetActive(colorBigImage, true);
     }
 }

@@ -6,6 +6,9 @@
 #include "data/SettingManager.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "play/AutoComplete.h"
+#include "play/GameSaveHelper.h"
+#include "play/MovingCards.h"
 #include "table/CardGame.h"
 #include "table/GameScore.h"
 #include "table/RecordList.h"
@@ -46,7 +49,7 @@ void GameLogic::NewGame(GameType gameType, DateTime gameDate) {
     gType = gameType;
     date = gameDate;
     diffculty = SettingManager::Instance().GetDifficulty();
-    StoreGameDifficulty(diffculty);
+    GameSaveHelper::SetGameDifficulty();
 
     std::optional<DealInfo> deal;
     if (gameType == GameType::Normal || gameType == GameType::Winnable || gameType == GameType::Daily)
@@ -142,7 +145,7 @@ void GameLogic::TestIfWon() {
     auto& reg = ShareData::Get();
     if (reg.gameScore) reg.gameScore->AddExtraScore();
     SetGameState(GameState::Complete);
-    StoreGameState(GameState::Complete);
+    GameSaveHelper::SetGameState(GameState::Complete);
     if (reg.recordList) reg.recordList->Reset();
     game->OnGameEnd();
 }
@@ -153,7 +156,7 @@ void GameLogic::Reset() {
     showNoMoreMoveCount = 0;
     if (reg.gameScore) reg.gameScore->Reset();
     if (reg.recordList) reg.recordList->Reset();
-    ResetMovingCards();
+    if (reg.movingCards) reg.movingCards->Reset();
 
     // Flights of the previous deal must not land (and announce a move) in the new one.
     for (Card* c : reg.cards) {
@@ -185,8 +188,10 @@ void GameLogic::Reset() {
 
 void GameLogic::CheckForAutoCompleteButton() {
     CardGame* game = ShareData::Game();
-    bool offer = game && !game->isAutoPlay && !isWin && game->AutoCompleteStartTest() && !AutoCompleteRunning();
-    SetAutoCompleteOffer(offer);
+    AutoComplete* autoComplete = ShareData::Get().autoComplete;
+    bool running = autoComplete && autoComplete->IsRunning();
+    bool offer = game && !game->isAutoPlay && !isWin && game->AutoCompleteStartTest() && !running;
+    if (autoComplete) autoComplete->SetShowAutoButton(offer);
     EventManager::Instance().PostMessageData(MsgType::Game_ShowAutoComplete, offer);
 }
 
@@ -223,14 +228,14 @@ std::vector<Card::Data> GameLogic::GetCardDatas(const std::vector<int32_t>& card
 // ---- saved game ----
 
 void GameLogic::Save() {
-    StoreGameState(state);
+    GameSaveHelper::SetGameState(state);
     if (IsGamePlayStete()) SaveTable();
 }
 
 bool GameLogic::Load() { return LoadTable(); }
 
 void GameLogic::LoadLatelyGame() {
-    int32_t stored = SavedGameState();
+    int32_t stored = GameSaveHelper::GetGameState();
     GameState s = GameState::UnStart;
     if (stored == static_cast<int32_t>(GameState::Started) || stored == static_cast<int32_t>(GameState::Playing))
         s = static_cast<GameState>(stored);

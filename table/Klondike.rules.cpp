@@ -1,4 +1,5 @@
 // Klondike: placement, pick-up, scoring, the win and auto-complete.
+#include "play/MovingCards.h"
 #include "table/Card.h"
 #include "table/Klondike.h"
 #include "table/ShareData.h"
@@ -25,7 +26,8 @@ bool Klondike::CardTest(const Stack* stack, const Card* card) {
         return CanCardBePlaced(stack, card, PlayMode::ALTERNATING_COLOR, PlayMode3::DESCENDING, false);
     }
     if (IsFoundation(id)) {
-        if (DraggedRunSize() > 1) return false;
+        MovingCards* run = ShareData::Get().movingCards;
+        if (run && run->GetSize() > 1) return false;
         if (stack->IsEmpty()) return card->Rank == 1;
         return CanCardBePlaced(stack, card, PlayMode::SAME_FAMILY, PlayMode3::ASCENDING, false);
     }

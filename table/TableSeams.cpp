@@ -5,6 +5,7 @@
 #include "data/PrefsKey.h"
 #include "engine/Context.h"
 #include "kit/core/KzPlayerPrefs.h"
+#include "play/GameSaveHelper.h"
 #include "ui/SoundManager.h"
 
 namespace Quen {
@@ -41,13 +42,7 @@ void ReportLevelReplay(int32_t difficulty, int32_t levelCode, GameType type) {
     if (h.levelReplay) h.levelReplay(difficulty, levelCode, type);
 }
 
-int32_t SavedGameDifficulty() { return Kz::KzPlayerPrefs::GetInt(PrefsKey::GameData_Difficulty, 0); }
-
-void StoreGameDifficulty(int32_t d) { Kz::KzPlayerPrefs::SaveInt(PrefsKey::GameData_Difficulty, d); }
-
-int32_t SavedGameState() { return Kz::KzPlayerPrefs::GetInt(PrefsKey::GameData_State, 0); }
-
-void StoreGameState(GameState s) { Kz::KzPlayerPrefs::SaveInt(PrefsKey::GameData_State, static_cast<int32_t>(s)); }
+int32_t SavedGameDifficulty() { return GameSaveHelper::GetGameDifficulty(); }
 
 void SaveTable() {
     auto& h = Hooks();
@@ -61,10 +56,5 @@ bool LoadTable() {
 }
 
 void PlayTableSound(const std::string& name) { SoundManager::Instance().PlaySound(name); }
-
-bool AutoCompleteRunning() { return false; }
-void SetAutoCompleteOffer(bool offer) { (void)offer; }
-void ResetMovingCards() {}
-int32_t DraggedRunSize() { return 0; }
 
 }  // namespace Quen

@@ -1,6 +1,6 @@
 #pragma once
-// The table's calls into parts of the game that sit outside table/ (the deal library, the player
-// profile, analytics, the saved-game keys, sound). Each is one function here, so the table's code
+// The table's calls into parts of the game that sit outside table/ and may be missing or replaced
+// (the deal library, the player profile, analytics, the saved table, sound). Each is one function here, so the table's code
 // reads the same whichever of those parts exist yet, and a test can replace any of them through
 // TableHooks (per context: a fresh context starts with the defaults).
 #include <cstdint>
@@ -47,25 +47,11 @@ double ShuffleDraw();
 void ReportLevelStart(int32_t difficulty, int32_t levelCode, GameType type);
 void ReportLevelReplay(int32_t difficulty, int32_t levelCode, GameType type);
 
-// The saved game's own keys.
-int32_t SavedGameDifficulty();       // "GameData_Difficulty", default 0
-void StoreGameDifficulty(int32_t d);  // written and flushed
-int32_t SavedGameState();            // "GameData_State", default 0
-void StoreGameState(GameState s);    // written and flushed
+// The draw count of the game in progress ("GameData_Difficulty", default 0).
+int32_t SavedGameDifficulty();
 void SaveTable();
 bool LoadTable();
 
 void PlayTableSound(const std::string& name);
-
-}  // namespace Quen
-
-namespace Quen {
-
-// Play-control objects of the registry.
-bool AutoCompleteRunning();
-void SetAutoCompleteOffer(bool offer);
-void ResetMovingCards();
-// Cards in the dragged run (a foundation takes one card at a time).
-int32_t DraggedRunSize();
 
 }  // namespace Quen

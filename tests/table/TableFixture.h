@@ -18,6 +18,10 @@
 #include "engine/Resources.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "data/PrefsKey.h"
+#include "data/SettingManager.h"
+#include "play/AutoComplete.h"
+#include "play/GameSaveHelper.h"
+#include "play/MovingCards.h"
 #include "table/Card.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
@@ -82,6 +86,12 @@ protected:
         reg.recordList = records_;
         logic_ = ShareData::Keep(std::make_shared<GameLogic>());
         reg.gameLogic = logic_;
+        Eng::Node* dragLayer = Eng::Node::Create("MoveCards", &engine_->Root());
+        dragLayer->SetTag("GameMoveCardParent");
+        run_ = ShareData::Keep(std::make_shared<MovingCards>(dragLayer));
+        reg.movingCards = run_;
+        autoComplete_ = ShareData::Keep(std::make_shared<AutoComplete>());
+        reg.autoComplete = autoComplete_;
 
         ShareData::SetGameTableSize(0, TableInsets{});
         game_->InitCardAndStack(table_);
@@ -107,7 +117,8 @@ protected:
 
     // Draw count of the game in progress (the saved key and the session agree).
     void SetDifficulty(int d) {
-        StoreGameDifficulty(d);
+        SettingManager::Instance().SetDifficulty(d);
+        GameSaveHelper::SetGameDifficulty();
         logic_->diffculty = d;
     }
 
@@ -202,6 +213,8 @@ protected:
     GameScore* score_ = nullptr;
     RecordList* records_ = nullptr;
     GameLogic* logic_ = nullptr;
+    MovingCards* run_ = nullptr;
+    AutoComplete* autoComplete_ = nullptr;
 };
 
 }  // namespace table_test

@@ -63,7 +63,6 @@ TEST_F(RandomPlayTest, UndoRestoresTheTableExactly) {
             return std::optional<DealInfo>(DealInfo{1000, deck, true});
         };
         SetDifficulty(seed % 2 ? 1 : 3);
-        Kz::KzPlayerPrefs::SaveInt(PrefsKey::Setting_Difficulty, seed % 2 ? 1 : 3);
         logic_->NewGame(GameType::Normal, std::chrono::system_clock::now());
         Settle();
 

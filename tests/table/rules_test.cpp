@@ -61,6 +61,15 @@ TEST_F(RulesTest, KlondikePlacementTable) {
     }
 }
 
+TEST_F(RulesTest, AFoundationTakesOneCardAtATime) {
+    SetTable({{2, "3H 2S"}, {7, "AS"}, {4, "4C"}});
+    run_->Add(C("3H"));
+    EXPECT_FALSE(game_->CardTest(S(7), C("2S")));  // a run of two is being carried
+    EXPECT_TRUE(game_->CardTest(S(4), C("3H")));
+    run_->Reset();
+    EXPECT_TRUE(game_->CardTest(S(7), C("2S")));
+}
+
 TEST_F(RulesTest, WhichCardsMayBePickedUp) {
     struct Case {
         std::vector<std::pair<int, std::string>> table;

@@ -203,7 +203,7 @@ TEST_F(SessionTest, TheWin) {
     EXPECT_EQ(states, std::vector<GameState>{GameState::Complete});
     EXPECT_EQ(score_->GetScore(), 580);
     EXPECT_EQ(records_->Count(), 0);
-    EXPECT_EQ(SavedGameState(), 3);
+    EXPECT_EQ(GameSaveHelper::GetGameState(), 3);
     EXPECT_FALSE(Undo());
 
     logic_->TestIfWon();  // once only
@@ -284,11 +284,11 @@ TEST_F(SessionTest, SaveStoresTheStateAndTheTableOnlyWhileAGameRuns) {
     Hooks().saveTable = [&] { ++saves; };
     Deal();  // the deal's end saves
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(SavedGameState(), 2);
+    EXPECT_EQ(GameSaveHelper::GetGameState(), 2);
     logic_->state = GameState::Complete;
     logic_->Save();
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(SavedGameState(), 3);
+    EXPECT_EQ(GameSaveHelper::GetGameState(), 3);
 }
 
 }  // namespace
