@@ -2,9 +2,8 @@
 
 #include <random>
 
-#include "data/PrefsKey.h"
+#include "data/PlayerManager.h"
 #include "engine/Context.h"
-#include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSaveHelper.h"
 #include "ui/SoundManager.h"
 
@@ -15,13 +14,13 @@ TableHooks& Hooks() { return Eng::Single<TableHooks>(); }
 std::optional<DealInfo> FetchDeal(GameType type, int32_t difficulty, const DateTime& date) {
     auto& h = Hooks();
     if (h.fetchDeal) return h.fetchDeal(type, difficulty, date);
-    return std::nullopt;  // no deal library yet
+    return std::nullopt;  // no deal library installed
 }
 
 int32_t GamesStarted() {
     auto& h = Hooks();
     if (h.gamesStarted) return h.gamesStarted();
-    return Kz::KzPlayerPrefs::GetInt(PrefsKey::Player_PlayTime, 0);
+    return PlayerManager::Instance().PlayTime();
 }
 
 double ShuffleDraw() {
