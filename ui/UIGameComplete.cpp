@@ -1,0 +1,174 @@
+#include "ui/UIGameComplete.h"
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "table/GameLogic.h"
+#include "table/GameScore.h"
+#include "table/ShareData.h"
+#include "ui/EventManager.h"
+#include "ui/I18NManager.h"
+#include "ui/MsgType.h"
+#include "ui/SoundManager.h"
+#include "ui/SoundRes.h"
+#include "ui/UDGameScore.h"
+
+namespace Quen {
+
+namespace {
+
+constexpr Eng::Vec2 kBoxPortrait{600, 820};
+constexpr Eng::Vec2 kBoxLandscape{960, 600};
+
+// Where each part of the box sits: portrait in one column, landscape with the score on the left
+// and the figures and the next game on the right.
+struct Spot {
+    const char* path;
+    Eng::Vec2 portrait;
+    Eng::Vec2 landscape;
+};
+constexpr Spot kSpots[] = {
+    {"Box/Badge", {0, 400}, {0, 290}},
+    {"Box/CloseButton", {250, 360}, {430, 250}},
+    {"Box/Title", {0, 300}, {-240, 170}},
+    {"Box/Difficulty", {0, 245}, {-240, 115}},
+    {"Box/Score", {0, 130}, {-240, 10}},
+    {"Box/NewBest", {0, 40}, {-240, -105}},
+    {"Box/Stats/Moves", {-135, -40}, {100, 140}},
+    {"Box/Stats/Time", {135, -40}, {340, 140}},
+    {"Box/Stats/Best", {-135, -150}, {100, 30}},
+    {"Box/Stats/Today", {135, -150}, {340, 30}},
+    {"Box/TotalWins", {0, -232}, {220, -50}},
+    {"Box/NewGameButton", {0, -320}, {220, -150}},
+};
+
+Eng::Text* TextAt(Eng::Node& root, const char* path) {
+    Eng::Node* n = root.Find(path);
+    return n ? n->GetComponent<Eng::Text>() : nullptr;
+}
+
+Eng::Button* ButtonAt(Eng::Node& root, const char* path) {
+    Eng::Node* n = root.Find(path);
+    return n ? n->GetComponent<Eng::Button>() : nullptr;
+}
+
+}  // namespace
+
+void UIGameCompleteOpCallback::Awake() {
+    animator_ = node().GetComponentInParent<Eng::Animator>();
+    if (animator_) animator_->RegisterEvent(kEvent, [this] { OnOpenCallback(); }, this);
+}
+
+void UIGameCompleteOpCallback::OnDestroy() {
+    // Children go first, so the animator above is still there.
+    if (animator_) animator_->UnregisterEvents(this);
+    animator_ = nullptr;
+}
+
+void UIGameComplete::Init() {
+    Eng::Node& root = node();
+    uiAnimation = root.GetComponent<Eng::Animator>();
+    boxTrans = root.Find("Box");
+    giftIcon = root.Find("Box/GiftIcon");
+    scoreText = TextAt(root, "Box/Score/Value");
+    moveText = TextAt(root, "Box/Stats/Moves/Value");
+    timeText = TextAt(root, "Box/Stats/Time/Value");
+    bestText_ = TextAt(root, "Box/Stats/Best/Value");
+    todayText_ = TextAt(root, "Box/Stats/Today/Value");
+    totalWinText_ = TextAt(root, "Box/TotalWins");
+    difficulty1_ = root.Find("Box/Difficulty/Draw1");
+    difficulty3_ = root.Find("Box/Difficulty/Draw3");
+    newBest_ = root.Find("Box/NewBest");
+    newGameButton = ButtonAt(root, "Box/NewGameButton");
+    closeButton = ButtonAt(root, "Box/CloseButton");
+    if (newGameButton) newGameButton->onClick.Add([this] { OnNewGame(); });
+    if (closeButton) closeButton->onClick.Add([this] { OnCloseClick(); });
+    if (boxTrans) openAnimCallback = boxTrans->GetComponent<UIGameCompleteOpCallback>();
+    if (openAnimCallback) openAnimCallback->openCallback = [this] { OnGameWinOP(); };
+
+    // The wins line is formatted here, not bound to a key, so it follows the language by hand.
+    Eng::NodeRef self(GetNode());
+    I18NManager::Instance().HandleLocalizationChanged([self, this] {
+        if (self) ShowTotalWins();
+    });
+    I18NManager::Instance().ApplyFonts(GetNode());
+}
+
+void UIGameComplete::Refresh() {
+    if (!soundPlay) {
+        soundPlay = true;
+        SoundManager::Instance().PlaySound(SoundRes::victory);
+    }
+    const UDGameScore* d = DataAs<UDGameScore>();
+    if (!d) return;
+    if (scoreText) scoreText->SetText(std::to_string(d->score));
+    if (moveText) moveText->SetText(std::to_string(d->steps));
+    if (timeText) timeText->SetText(d->time);
+    if (bestText_) bestText_->SetText(std::to_string(d->record));
+    if (todayText_) todayText_->SetText(std::to_string(d->today));
+    if (difficulty1_) difficulty1_->SetActive(d->difficulty != 3);
+    if (difficulty3_) difficulty3_->SetActive(d->difficulty == 3);
+    // The bests include this game, so a score that reaches the record set (or matched) it.
+    if (newBest_) newBest_->SetActive(d->score > 0 && d->score >= d->record);
+    ShowTotalWins();
+}
+
+void UIGameComplete::ShowTotalWins() {
+    const UDGameScore* d = DataAs<UDGameScore>();
+    if (!totalWinText_ || !d) return;
+    totalWinText_->SetText(I18NManager::Instance().Localize("win.totalwins", {std::to_string(d->totalWin)}));
+}
+
+void UIGameComplete::Layout() {
+    if (boxTrans) boxTrans->SetSize(isLandscape ? kBoxLandscape : kBoxPortrait);
+    for (const Spot& s : kSpots)
+        if (Eng::Node* n = node().Find(s.path)) n->SetAnchoredPosition(isLandscape ? s.landscape : s.portrait);
+}
+
+void UIGameComplete::Active() {
+    runner_.StopAll();
+    closing_ = 0;
+    UIView::Active();
+    if (uiAnimation) uiAnimation->Play(kClipOpen);
+}
+
+void UIGameComplete::OnGameWinOP() {
+    // Self-promotion seam: UIGiftIcon::ShowAdIcon() on `giftIcon` once the self-promotion kit
+    // exists; the templates carry no gift icon until then.
+}
+
+void UIGameComplete::OnNewGame() {
+    if (IsClosing()) return;
+    // Ad seam: GameAdHelper::ShowInterstitial().
+    GameLogic* logic = ShareData::Get().gameLogic;
+    const UDGameScore* d = DataAs<UDGameScore>();
+    const GameType finished = d ? d->type : (logic ? logic->GetGameType() : GameType::Normal);
+    const bool winnable = finished == GameType::Winnable;
+    // The finished game must not count as abandoned when the next deal replaces it.
+    if (logic) logic->SetGameState(GameState::UnStart);
+    EventManager::Instance().PostMessage(winnable ? MsgType::UI_Menu_NewWinableGame : MsgType::UI_Menu_NewGame);
+    Hide();
+}
+
+void UIGameComplete::OnCloseClick() { Hide(); }
+
+void UIGameComplete::Hide() {
+    if (!isActived || IsClosing()) return;
+    soundPlay = false;
+    if (GameScore* score = ShareData::Get().gameScore) score->Reset();
+    if (uiAnimation) uiAnimation->Play(kClipClose);
+    closing_ = runner_.Start(CloseAfterAnimation());
+}
+
+Eng::Task UIGameComplete::CloseAfterAnimation() {
+    co_await Eng::Wait(kCloseWait);
+    closing_ = 0;
+    UIView::Hide();
+}
+
+bool UIGameComplete::IsClosing() const { return closing_ != 0 && runner_.IsRunning(closing_); }
+
+}  // namespace Quen

@@ -1,0 +1,91 @@
+#pragma once
+// UIGameComplete is the win dialog: the final score large, then moves, time, the best score of
+// the difficulty and today's best, and the next game. Shown by the win flow with a UDGameScore.
+// The victory sound plays once per showing, however often the dialog refreshes while open.
+//
+// Opening plays "AM_UI_GameWin_OP", whose event "OnOpenCallback" reaches the box's
+// UIGameCompleteOpCallback, which then lets the self-promotion icon show itself. Closing (either
+// button, or the back key) resets the score record, plays "AM_UI_GameWin_Close", and the dialog
+// stays open for 0.5 s more; clicks during that time are ignored.
+//
+// A normal view on the back stack. Main thread only.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Task.h"
+#include "ui/UIView.h"
+
+namespace Eng {
+class Animator;
+class Button;
+class Node;
+class Text;
+}  // namespace Eng
+
+namespace Quen {
+
+// Sits on the win dialog's animated box; the opening clip calls OnOpenCallback() through its event
+// of that name.
+class UIGameCompleteOpCallback : public Eng::Component {
+public:
+    static constexpr const char* kEvent = "OnOpenCallback";
+
+    std::function<void()> openCallback;
+    void OnOpenCallback() {
+        if (openCallback) openCallback();
+    }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Eng::Animator* animator_ = nullptr;
+};
+
+class UIGameComplete : public UIView {
+public:
+    static constexpr std::string_view kViewName = "UIGameComplete";
+    static constexpr const char* kClipOpen = "AM_UI_GameWin_OP";
+    static constexpr const char* kClipClose = "AM_UI_GameWin_Close";
+    static constexpr float kCloseWait = 0.5f;
+
+    Eng::Text* scoreText = nullptr;  // "Box/Score/Value"
+    Eng::Text* moveText = nullptr;   // "Box/Stats/Moves/Value"
+    Eng::Text* timeText = nullptr;   // "Box/Stats/Time/Value"
+    Eng::Button* newGameButton = nullptr;  // "Box/NewGameButton"
+    Eng::Button* closeButton = nullptr;    // "Box/CloseButton"
+    bool soundPlay = false;
+    Eng::Animator* uiAnimation = nullptr;  // on the root
+    Eng::Node* boxTrans = nullptr;         // "Box"
+    Eng::Node* giftIcon = nullptr;         // "Box/GiftIcon"; the templates have none yet
+    UIGameCompleteOpCallback* openAnimCallback = nullptr;  // on "Box"
+
+    UIType GetUIType() const override { return UIType::Normal; }
+    void Init() override;
+    void Refresh() override;
+    void Layout() override;
+    void Active() override;
+    void Hide() override;
+
+    void OnGameWinOP();
+    bool IsClosing() const;
+
+private:
+    void OnNewGame();
+    void OnCloseClick();
+    void ShowTotalWins();
+    Eng::Task CloseAfterAnimation();
+
+    Eng::Text* bestText_ = nullptr;
+    Eng::Text* todayText_ = nullptr;
+    Eng::Text* totalWinText_ = nullptr;
+    Eng::Node* difficulty1_ = nullptr;
+    Eng::Node* difficulty3_ = nullptr;
+    Eng::Node* newBest_ = nullptr;
+    Eng::TaskRunner runner_;
+    Eng::TaskId closing_ = 0;
+};
+
+}  // namespace Quen

@@ -1,0 +1,166 @@
+#include "ui/UINoMoreMove.h"
+
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Context.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "ui/EventManager.h"
+#include "ui/I18NManager.h"
+#include "ui/MsgType.h"
+#include "ui/UIManager.h"
+#include "ui/UIStartGameBox.h"
+#include "ui/UIStyle.h"
+
+namespace Quen {
+
+namespace {
+
+constexpr Eng::Vec2 kBoxPortrait{600, 640};
+constexpr Eng::Vec2 kBoxLandscape{760, 520};
+
+struct Spot {
+    const char* path;
+    Eng::Vec2 portrait;
+    Eng::Vec2 landscape;
+    Eng::Vec2 portraitSize;   // {0, 0}: left as the template has it
+    Eng::Vec2 landscapeSize;
+};
+constexpr Spot kSpots[] = {
+    {"Box/CloseButton", {250, 270}, {330, 210}, {}, {}},
+    {"Box/Title", {0, 250}, {0, 200}, {440, 64}, {560, 64}},
+    {"Box/Wand", {0, 125}, {-230, 40}, {}, {}},
+    {"Box/Message", {0, 0}, {90, 50}, {500, 110}, {420, 150}},
+    {"Box/VideoButton", {0, -122}, {-170, -160}, {440, 96}, {320, 92}},
+    {"Box/UseButton", {0, -122}, {-170, -160}, {440, 96}, {320, 92}},
+    {"Box/NewGameButton", {0, -232}, {170, -160}, {440, 88}, {320, 92}},
+};
+
+Eng::Button* ButtonAt(Eng::Node& root, const char* path) {
+    Eng::Node* n = root.Find(path);
+    return n ? n->GetComponent<Eng::Button>() : nullptr;
+}
+
+void DimContent(Eng::Button* button, bool enabled) {
+    if (!button) return;
+    for (const char* part : {"Label", "Icon"})
+        if (Eng::Node* n = button->GetNode()->Find(part))
+            if (auto* g = n->GetComponent<Eng::Graphic>()) g->color.a = enabled ? 1.0f : 0.45f;
+}
+
+}  // namespace
+
+RewardedVideoSeam& RewardedVideoSeam::Instance() { return Eng::Single<RewardedVideoSeam>(); }
+
+void UINoMoreMove::Show(const UDNoMoreMove& data) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    RegisterDialogViews();
+    ui->Show(kTemplate, data);
+}
+
+void UINoMoreMove::Init() {
+    Eng::Node& root = node();
+    uiAnimation = root.GetComponent<Eng::Animator>();
+    messageBoxTrans = root.Find("Box");
+    if (Eng::Node* n = root.Find("Box/Title")) titleText = n->GetComponent<Eng::Text>();
+    if (Eng::Node* n = root.Find("Box/Message")) messageText_ = n->GetComponent<Eng::Text>();
+    videoGetButton = ButtonAt(root, "Box/VideoButton");
+    useGetButton = ButtonAt(root, "Box/UseButton");
+    closeButton = ButtonAt(root, "Box/CloseButton");
+    newGameButton = ButtonAt(root, "Box/NewGameButton");
+    if (videoGetButton) videoGetButton->onClick.Add([this] { OnVideoClick(); });
+    if (useGetButton) useGetButton->onClick.Add([this] { OnUseClick(); });
+    if (newGameButton) newGameButton->onClick.Add([this] { OnNewGameClick(); });
+    if (closeButton) closeButton->onClick.Add([this] { Hide(); });
+    I18NManager::Instance().ApplyFonts(GetNode());
+}
+
+void UINoMoreMove::Refresh() {
+    const UDNoMoreMove* d = DataAs<UDNoMoreMove>();
+    if (!d) return;
+    if (titleText) {
+        if (d->style == StyleGetMagic) titleText->SetKey("title.magicwand");
+        else if (d->style == StyleNoMoreMove) titleText->SetKey("title.nomoremove");
+    }
+    canUseMagicWand = d->canUseMagicWand;
+    const bool ready = RewardedVideoSeam::Instance().IsVideoReady();
+    const bool videoOn = canUseMagicWand && ready;
+    if (videoGetButton) videoGetButton->SetInteractable(videoOn);
+    DimContent(videoGetButton, videoOn);
+    // Tell the player why the video button is off.
+    if (messageText_)
+        messageText_->SetKey(!canUseMagicWand ? "nomoremove.nomagic" : (ready ? "nomoremove.offer" : "nomoremove.novideo"));
+}
+
+void UINoMoreMove::Layout() {
+    if (messageBoxTrans) messageBoxTrans->SetSize(isLandscape ? kBoxLandscape : kBoxPortrait);
+    for (const Spot& s : kSpots) {
+        Eng::Node* n = node().Find(s.path);
+        if (!n) continue;
+        n->SetAnchoredPosition(isLandscape ? s.landscape : s.portrait);
+        const Eng::Vec2 size = isLandscape ? s.landscapeSize : s.portraitSize;
+        if (size.x > 0) n->SetSize(size);
+    }
+}
+
+void UINoMoreMove::Active() {
+    runner_.StopAll();
+    closing_ = 0;
+    waitingForVideo_ = false;
+    if (messageBoxTrans) messageBoxTrans->SetLocalScale(Eng::Vec2{0, 0});
+    UIView::Active();
+    if (uiAnimation) uiAnimation->Play(std::string(UIStyle::kClipBoxOpen));
+}
+
+void UINoMoreMove::Hide() {
+    if (!isActived || IsClosing()) return;
+    if (uiAnimation) uiAnimation->Play(std::string(UIStyle::kClipBoxClose));
+    closing_ = runner_.Start(CloseAfterAnimation());
+}
+
+Eng::Task UINoMoreMove::CloseAfterAnimation() {
+    co_await Eng::Wait(kCloseWait);
+    closing_ = 0;
+    UIView::Hide();
+}
+
+bool UINoMoreMove::IsClosing() const { return closing_ != 0 && runner_.IsRunning(closing_); }
+
+void UINoMoreMove::OnVideoClick() {
+    if (IsClosing() || waitingForVideo_) return;
+    // Analytics seam: AnalyticsManager::OnEvent("NoMoreMove:VideoMagicWand").
+    RewardedVideoSeam& video = RewardedVideoSeam::Instance();
+    if (!video.IsVideoReady() || !video.show) return;
+    // Analytics seam: SolitaireAnalytics::RVMagicWand("Watch").
+    waitingForVideo_ = true;
+    Eng::NodeRef self(GetNode());
+    video.show([self, this](bool) {
+        // The wand is granted whatever the video reports.
+        if (self) OnVideoDone();
+    });
+}
+
+void UINoMoreMove::OnVideoDone() {
+    waitingForVideo_ = false;
+    // Analytics seam: SolitaireAnalytics::RVMagicWand("Finished").
+    EventManager::Instance().PostMessage(MsgType::UI_MagicWand_VideoUse);
+    Hide();
+}
+
+void UINoMoreMove::OnUseClick() {
+    if (IsClosing()) return;
+    // Analytics seam: AnalyticsManager::OnEvent("NoMoreMove:UseMagicWand").
+    EventManager::Instance().PostMessage(MsgType::UI_MagicWand_Use);
+    Hide();
+}
+
+void UINoMoreMove::OnNewGameClick() {
+    if (IsClosing()) return;
+    // Analytics seam: AnalyticsManager::OnEvent("NoMoreMove:NewGame").
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_NewWinableGame);
+    // Ad seam: GameAdHelper::ShowInterstitial().
+    Hide();
+}
+
+}  // namespace Quen

@@ -1,0 +1,81 @@
+#pragma once
+// UINoMoreMove is the dialog that comes up when the player is stuck: it offers the magic wand for
+// a rewarded video, or a new winnable deal. The template "UINoMoreMoveVideoGet" carries it; a
+// template may leave out the video, use and new-game buttons. Opening scales the box up with the
+// shared message-box clip; closing plays its closing clip and the dialog stays open 0.5 s more,
+// ignoring clicks meanwhile.
+//
+// The video button is enabled only while a magic move exists and the ad kit has a rewarded video
+// ready. A pop-up view on the back stack. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "engine/Task.h"
+#include "ui/UDNoMoreMove.h"
+#include "ui/UIView.h"
+
+namespace Eng {
+class Animator;
+class Button;
+class Node;
+class Text;
+}  // namespace Eng
+
+namespace Quen {
+
+// The ad kit's rewarded video as the dialog uses it: AdSdk::IsVideoReady() and
+// AdSdk::ShowRewardedVideo(callback), whose callback reports whether the video was watched to the
+// end. Ad seam: until the kit is wired in, both are empty, no video is ever ready and the video
+// button stays disabled. One per context.
+struct RewardedVideoSeam {
+    std::function<bool()> isReady;
+    std::function<void(std::function<void(bool completed)>)> show;
+
+    static RewardedVideoSeam& Instance();
+    bool IsVideoReady() const { return isReady && isReady(); }
+};
+
+class UINoMoreMove : public UIView {
+public:
+    static constexpr std::string_view kViewName = "UINoMoreMove";
+    static constexpr const char* kTemplate = "UINoMoreMoveVideoGet";
+    static constexpr std::int32_t StyleNoMoreMove = 1;
+    static constexpr std::int32_t StyleGetMagic = 2;
+    static constexpr float kCloseWait = 0.5f;
+
+    Eng::Button* videoGetButton = nullptr;  // "Box/VideoButton"
+    Eng::Button* useGetButton = nullptr;    // "Box/UseButton"
+    Eng::Button* closeButton = nullptr;     // "Box/CloseButton"
+    Eng::Button* newGameButton = nullptr;   // "Box/NewGameButton"
+    Eng::Animator* uiAnimation = nullptr;   // on the root
+    Eng::Node* messageBoxTrans = nullptr;   // "Box"
+    Eng::Text* titleText = nullptr;         // "Box/Title"
+    bool canUseMagicWand = false;
+
+    // Shows "UINoMoreMoveVideoGet" with the data.
+    static void Show(const UDNoMoreMove& data);
+
+    UIType GetUIType() const override { return UIType::PopUp; }
+    void Init() override;
+    void Refresh() override;
+    void Layout() override;
+    void Active() override;
+    void Hide() override;
+
+    bool IsClosing() const;
+
+private:
+    void OnVideoClick();
+    void OnUseClick();
+    void OnNewGameClick();
+    void OnVideoDone();
+    Eng::Task CloseAfterAnimation();
+
+    Eng::Text* messageText_ = nullptr;  // "Box/Message"
+    bool waitingForVideo_ = false;
+    Eng::TaskRunner runner_;
+    Eng::TaskId closing_ = 0;
+};
+
+}  // namespace Quen

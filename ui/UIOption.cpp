@@ -1,0 +1,166 @@
+#include "ui/UIOption.h"
+
+#include "data/SettingManager.h"
+#include "engine/Button.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "ui/EventManager.h"
+#include "ui/I18NManager.h"
+#include "ui/MsgType.h"
+#include "ui/UILanguages.h"
+#include "ui/UIManager.h"
+#include "ui/UIStatistics.h"
+
+namespace Quen {
+
+namespace {
+
+constexpr Eng::Vec2 kPanelPortrait{660, 900};
+constexpr Eng::Vec2 kPanelLandscape{1100, 640};
+constexpr float kTopBarHeight = 110;
+
+// The rows in order; portrait stacks them, landscape splits them into two columns of three.
+constexpr const char* kRows[] = {"Draw", "Hand", "Music", "Sound", "Notify", "Language"};
+constexpr float kRowPortraitTop = 285, kRowPortraitStep = 95, kRowPortraitWidth = 580;
+constexpr float kRowLandscapeTop = 150, kRowLandscapeStep = 100, kRowLandscapeWidth = 480;
+constexpr float kColumnX = 270;
+
+Eng::Toggle* ToggleAt(Eng::Node& root, const std::string& path) {
+    Eng::Node* n = root.Find(path);
+    return n ? n->GetComponent<Eng::Toggle>() : nullptr;
+}
+
+// Turns the pair to `value` through whichever switch must come on, so the group turns the other
+// off and the listener of the first hears a real change.
+void SetPair(Eng::Toggle* first, Eng::Toggle* second, bool value) {
+    if (value) {
+        if (first) first->SetIsOn(true);
+    } else if (second) {
+        second->SetIsOn(true);
+    } else if (first) {
+        first->SetIsOn(false);
+    }
+}
+
+}  // namespace
+
+void UIOption::Init() {
+    UIDialog::Init();
+    Eng::Node& root = node();
+    const std::string rows = "Panel/Rows/";
+    draw1Toggle = ToggleAt(root, rows + "Draw/Switch/Draw1");
+    draw3Toggle = ToggleAt(root, rows + "Draw/Switch/Draw3");
+    leftToggle = ToggleAt(root, rows + "Hand/Switch/Left");
+    rightToggle = ToggleAt(root, rows + "Hand/Switch/Right");
+    musicOnToggle = ToggleAt(root, rows + "Music/Switch/On");
+    musicOffToggle = ToggleAt(root, rows + "Music/Switch/Off");
+    soundOnToggle = ToggleAt(root, rows + "Sound/Switch/On");
+    soundOffToggle = ToggleAt(root, rows + "Sound/Switch/Off");
+    ntfOnToggle = ToggleAt(root, rows + "Notify/Switch/On");
+    ntfOffToggle = ToggleAt(root, rows + "Notify/Switch/Off");
+    if (Eng::Node* n = root.Find(rows + "Language/LanguageButton")) {
+        languageButton = n->GetComponent<Eng::Button>();
+        if (Eng::Node* t = n->Find("Value")) languageText = t->GetComponent<Eng::Text>();
+    }
+    if (Eng::Node* n = root.Find("Panel/StatisticsButton")) statisticsButton = n->GetComponent<Eng::Button>();
+    giftIcon = root.Find("Panel/GiftIcon");
+
+    if (draw1Toggle) draw1Toggle->onValueChanged.Add([this](bool v) { OnDraw1Changed(v); });
+    if (leftToggle) leftToggle->onValueChanged.Add([this](bool v) { OnLeftChanged(v); });
+    if (musicOnToggle) musicOnToggle->onValueChanged.Add([this](bool v) { OnMusicChanged(v); });
+    if (soundOnToggle) soundOnToggle->onValueChanged.Add([this](bool v) { OnSoundChanged(v); });
+    if (ntfOnToggle) ntfOnToggle->onValueChanged.Add([this](bool v) { OnNtfChanged(v); });
+    if (languageButton) languageButton->onClick.Add([this] { OnLanguageClick(); });
+    if (statisticsButton) statisticsButton->onClick.Add([this] { OnStatisticsClick(); });
+
+    Eng::NodeRef self(GetNode());
+    I18NManager::Instance().HandleLocalizationChanged([self, this] {
+        if (self) ShowLanguageName();
+    });
+    I18NManager::Instance().ApplyFonts(GetNode());
+}
+
+void UIOption::Refresh() {
+    SettingManager& settings = SettingManager::Instance();
+    SetPair(draw1Toggle, draw3Toggle, settings.GetDifficulty() == 1);
+    SetPair(leftToggle, rightToggle, settings.IsLeftHand());
+    SetPair(musicOnToggle, musicOffToggle, settings.IsMusicOn());
+    SetPair(soundOnToggle, soundOffToggle, settings.IsPlaySound());
+    SetPair(ntfOnToggle, ntfOffToggle, settings.IsNtfOn());
+    ShowLanguageName();
+    // Self-promotion seam: UIGiftIcon::ShowAdIcon() on `giftIcon` once the self-promotion kit
+    // exists.
+}
+
+void UIOption::ShowLanguageName() {
+    I18NManager& i18n = I18NManager::Instance();
+    if (languageText) languageText->SetText(i18n.GetSuportLanguageDesc(i18n.GetLanguage()));
+}
+
+void UIOption::Layout() {
+    Eng::Node& root = node();
+    if (uiPanel) uiPanel->SetSize(isLandscape ? kPanelLandscape : kPanelPortrait);
+    const Eng::Vec2 panel = isLandscape ? kPanelLandscape : kPanelPortrait;
+    if (Eng::Node* bar = root.Find("Panel/TopBar")) {
+        bar->SetSize({panel.x, kTopBarHeight});
+        bar->SetAnchoredPosition({0, panel.y / 2 - kTopBarHeight / 2});
+        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({panel.x / 2 - 60, 0});
+    }
+    for (int i = 0; i < 6; ++i) {
+        Eng::Node* row = root.Find(std::string("Panel/Rows/") + kRows[i]);
+        if (!row) continue;
+        const float width = isLandscape ? kRowLandscapeWidth : kRowPortraitWidth;
+        row->SetSize({width, 90});
+        if (isLandscape) {
+            const int column = i / 3, line = i % 3;
+            row->SetAnchoredPosition({column == 0 ? -kColumnX : kColumnX, kRowLandscapeTop - line * kRowLandscapeStep});
+        } else {
+            row->SetAnchoredPosition({0, kRowPortraitTop - i * kRowPortraitStep});
+        }
+        // Label on the left half, control on the right.
+        if (Eng::Node* label = row->Find("Label")) {
+            label->SetSize({width - 300, 60});
+            label->SetAnchoredPosition({-width / 2 + 10 + (width - 300) / 2, 0});
+        }
+        for (const char* control : {"Switch", "LanguageButton"})
+            if (Eng::Node* c = row->Find(control)) c->SetAnchoredPosition({width / 2 - 140, 0});
+        if (Eng::Node* line = row->Find("Line")) line->SetSize({width, 2});
+    }
+    if (Eng::Node* stats = root.Find("Panel/StatisticsButton"))
+        stats->SetAnchoredPosition({0, isLandscape ? -200.0f : -330.0f});
+}
+
+void UIOption::OnDraw1Changed(bool value) {
+    Eng::Log::Info(std::string("OnDraw1Changed : ") + (value ? "True" : "False"));
+    SettingManager::Instance().SetDifficulty(value ? 1 : 3);
+}
+
+void UIOption::OnLeftChanged(bool value) {
+    SettingManager::Instance().SetLeftHand(value);
+    EventManager::Instance().PostMessage(MsgType::UI_Setting_LeftHand_Changed);
+}
+
+void UIOption::OnMusicChanged(bool value) {
+    SettingManager::Instance().SetMusicOn(value);
+    EventManager::Instance().PostMessageData(MsgType::Game_BgMusic, value);
+}
+
+void UIOption::OnSoundChanged(bool value) { SettingManager::Instance().SetSound(value); }
+
+void UIOption::OnNtfChanged(bool value) {
+    SettingManager::Instance().SetNtfOn(value);
+    // Notification seam: NotificationManager::SetNotificationsEnabled(value) once the kit's local
+    // notifications exist.
+}
+
+void UIOption::OnLanguageClick() {
+    if (UIManager* ui = UIManager::Instance()) ui->Show<UILanguages>();
+}
+
+void UIOption::OnStatisticsClick() {
+    if (UIManager* ui = UIManager::Instance()) ui->Show<UIStatistics>();
+}
+
+}  // namespace Quen

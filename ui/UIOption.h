@@ -1,0 +1,61 @@
+#pragma once
+// UIOption is the settings dialog: draw one or three, left or right hand, music, sound and
+// notifications, each as a pair of exclusive switches, plus the language and statistics
+// dialogs. Every change is stored at once through SettingManager, and the screens that care are
+// told by message (music, hand). Only the first switch of each pair is listened to; its partner
+// follows through the pair's exclusivity.
+//
+// Opening sets every pair from the settings; a pair that changes that way stores its (same)
+// value again and posts its message, as a player's tap would.
+//
+// A sliding dialog that hides the views below it. Main thread only.
+#include <string_view>
+
+#include "ui/UIDialog.h"
+
+namespace Eng {
+class Button;
+class Node;
+class Text;
+class Toggle;
+}  // namespace Eng
+
+namespace Quen {
+
+class UIOption : public UIDialog {
+public:
+    static constexpr std::string_view kViewName = "UIOption";
+
+    Eng::Toggle* draw1Toggle = nullptr;
+    Eng::Toggle* draw3Toggle = nullptr;
+    Eng::Toggle* leftToggle = nullptr;
+    Eng::Toggle* rightToggle = nullptr;
+    Eng::Toggle* musicOnToggle = nullptr;
+    Eng::Toggle* musicOffToggle = nullptr;
+    Eng::Toggle* soundOnToggle = nullptr;
+    Eng::Toggle* soundOffToggle = nullptr;
+    Eng::Toggle* ntfOnToggle = nullptr;
+    Eng::Toggle* ntfOffToggle = nullptr;
+    Eng::Button* languageButton = nullptr;
+    Eng::Text* languageText = nullptr;  // the current language's own name
+    Eng::Button* statisticsButton = nullptr;
+    Eng::Node* giftIcon = nullptr;  // "Panel/GiftIcon"; the template has none yet
+
+    UIMode GetUIMode() const override { return UIMode::HideOther; }
+    void Init() override;
+    void Refresh() override;
+    void Layout() override;
+
+    void OnDraw1Changed(bool value);
+    void OnLeftChanged(bool value);
+    void OnMusicChanged(bool value);
+    void OnSoundChanged(bool value);
+    void OnNtfChanged(bool value);
+    void OnLanguageClick();
+    void OnStatisticsClick();
+
+private:
+    void ShowLanguageName();
+};
+
+}  // namespace Quen

@@ -1,0 +1,162 @@
+#include "ui/UIStartGameBox.h"
+
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "table/GameLogic.h"
+#include "table/ShareData.h"
+#include "ui/EventManager.h"
+#include "ui/I18NManager.h"
+#include "ui/MsgType.h"
+#include "ui/SoundManager.h"
+#include "ui/SoundRes.h"
+#include "ui/UIGameComplete.h"
+#include "ui/UILanguages.h"
+#include "ui/UILanguagesItem.h"
+#include "ui/UINoMoreMove.h"
+#include "ui/UIOption.h"
+#include "ui/UIStatistics.h"
+#include "ui/UIStatisticsItem.h"
+#include "ui/UITheme.h"
+#include "ui/UIThemeItem.h"
+
+namespace Quen {
+
+void RegisterDialogViews() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    UIView::Register<UIStartGameBox>();
+    UIView::Register<UIGameComplete>();
+    UIView::Register<UINoMoreMove>();
+    UIView::Register<UIOption>();
+    UIView::Register<UILanguages>();
+    UIView::Register<UIStatistics>();
+    UIView::Register<UITheme>();
+    Eng::ComponentRegistry::Register<UIGameCompleteOpCallback>("UIGameCompleteOpCallback");
+    Eng::ComponentRegistry::Register<UILanguagesItem>("UILanguagesItem");
+    Eng::ComponentRegistry::Register<UIStatisticsItem>("UIStatisticsItem");
+    Eng::ComponentRegistry::Register<UIThemeItem>("UIThemeItem");
+}
+
+namespace {
+
+struct Place {
+    Eng::Vec2 pos;
+    Eng::Vec2 size;
+};
+
+// Portrait: one column of wide buttons. Landscape: two by two, so the box stays low.
+constexpr Eng::Vec2 kBoxPortrait{560, 600};
+constexpr Eng::Vec2 kBoxLandscape{820, 440};
+constexpr float kTitlePortraitY = 235, kTitleLandscapeY = 160;
+constexpr Place kPortrait[4] = {{{0, 132}, {460, 96}}, {{0, 18}, {460, 96}}, {{0, -96}, {460, 96}}, {{0, -210}, {460, 96}}};
+constexpr Place kLandscape[4] = {{{-190, 40}, {360, 100}}, {{190, 40}, {360, 100}}, {{-190, -90}, {360, 100}}, {{190, -90}, {360, 100}}};
+
+Eng::Button* ButtonAt(Eng::Node& root, const char* path) {
+    Eng::Node* n = root.Find(path);
+    return n ? n->GetComponent<Eng::Button>() : nullptr;
+}
+
+// A disabled plate is dimmed by its button; its label and icon must follow, or they float bright
+// over a faded plate.
+void DimContent(Eng::Button* button, bool enabled) {
+    if (!button) return;
+    const float alpha = enabled ? 1.0f : 0.45f;
+    for (const char* part : {"Label", "Icon"}) {
+        Eng::Node* n = button->GetNode()->Find(part);
+        if (!n) continue;
+        if (auto* g = n->GetComponent<Eng::Graphic>()) g->color.a = alpha;
+    }
+}
+
+}  // namespace
+
+void UIStartGameBox::Init() {
+    Eng::Node& root = node();
+    box_ = root.Find("Box");
+    uiAnimation = root.GetComponent<Eng::Animator>();
+    newGameButton = ButtonAt(root, "Box/NewGameButton");
+    winningDealButton = ButtonAt(root, "Box/WinningDealButton");
+    replayButton = ButtonAt(root, "Box/ReplayButton");
+    dailyButton = ButtonAt(root, "Box/DailyButton");
+    dailyTipGo = root.Find("Box/DailyButton/Tip");
+    if (newGameButton) newGameButton->onClick.Add([this] { OnNewGame(); });
+    if (replayButton) replayButton->onClick.Add([this] { OnReplay(); });
+    if (winningDealButton) winningDealButton->onClick.Add([this] { OnWinningDeal(); });
+    if (dailyButton) dailyButton->onClick.Add([this] { OnDaily(); });
+    if (Eng::Button* mask = ButtonAt(root, "Mask")) mask->onClick.Add([this] { OnBackgroundClick(); });
+    I18NManager::Instance().ApplyFonts(GetNode());
+}
+
+void UIStartGameBox::Refresh() {
+    // Replay needs a deal on the table: a game started or in play.
+    const GameLogic* logic = ShareData::Get().gameLogic;
+    const bool canReplay = logic && logic->IsGamePlayStete();
+    if (replayButton) replayButton->SetInteractable(canReplay);
+    DimContent(replayButton, canReplay);
+}
+
+void UIStartGameBox::Layout() {
+    if (!box_) return;
+    box_->SetSize(isLandscape ? kBoxLandscape : kBoxPortrait);
+    if (Eng::Node* title = box_->Find("Title")) title->SetAnchoredPosition({0, isLandscape ? kTitleLandscapeY : kTitlePortraitY});
+    Eng::Button* order[4] = {newGameButton, winningDealButton, replayButton, dailyButton};
+    for (int i = 0; i < 4; ++i) {
+        if (!order[i]) continue;
+        const Place& p = isLandscape ? kLandscape[i] : kPortrait[i];
+        order[i]->GetNode()->SetAnchoredPosition(p.pos);
+        order[i]->GetNode()->SetSize(p.size);
+    }
+}
+
+void UIStartGameBox::Active() {
+    runner_.StopAll();
+    closing_ = 0;
+    UIView::Active();
+    if (uiAnimation) uiAnimation->Play(kClipOpen);
+    SoundManager::Instance().PlaySound(SoundRes::main_menu_slide_in);
+}
+
+void UIStartGameBox::Hide() {
+    if (!isActived || IsClosing()) return;
+    SoundManager::Instance().PlaySound(SoundRes::main_menu_slide_out);
+    if (uiAnimation) uiAnimation->Play(kClipClose);
+    closing_ = runner_.Start(CloseAfterAnimation());
+}
+
+Eng::Task UIStartGameBox::CloseAfterAnimation() {
+    co_await Eng::Wait(kCloseWait);
+    closing_ = 0;
+    UIView::Hide();
+}
+
+bool UIStartGameBox::IsClosing() const { return closing_ != 0 && runner_.IsRunning(closing_); }
+
+void UIStartGameBox::OnNewGame() {
+    if (IsClosing()) return;
+    // Ad seam: GameAdHelper::ShowInterstitial() — the game's ad rules may show an interstitial here.
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
+    Hide();
+}
+
+void UIStartGameBox::OnReplay() {
+    if (IsClosing()) return;
+    // Ad seam: GameAdHelper::ShowInterstitial().
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_Replay);
+    Hide();
+}
+
+void UIStartGameBox::OnWinningDeal() {
+    if (IsClosing()) return;
+    // Ad seam: GameAdHelper::ShowInterstitial().
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_NewWinableGame);
+    Hide();
+}
+
+void UIStartGameBox::OnDaily() { Hide(); }
+
+void UIStartGameBox::OnBackgroundClick() { Hide(); }
+
+}  // namespace Quen
