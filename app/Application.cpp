@@ -10,13 +10,16 @@
 
 #include "engine/Engine.h"
 #include "app/AssetCheck.h"
+#include "app/GameScript.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "data/LevelManager.h"
 #include "kit/core/KzPlayerPrefs.h"
+#include "play/GameSetup.h"
 #include "ui/SoundRes.h"
 #include "ui/UIManager.h"
 #include "ui/EventManager.h"
@@ -103,6 +106,11 @@ bool Application::Start(std::string& error) {
     Eng::PrefStore::Instance().Load(dataDir);
 
     scene_ = BuildMainScene(engine_->Root());
+    Quen::InstallDealLibrary();
+    if (!Quen::AttachGame(Quen::GameSceneNodes{scene_.table, scene_.persistent, scene_.canvases})) {
+        error = "the game could not be attached to the scene";
+        return false;
+    }
     return true;
 }
 
@@ -273,6 +281,8 @@ int Application::Run() {
         return problems == 0 ? 0 : 1;
     }
     AddCoreCommands();
+    AddTableCommands(driver_, *engine_,
+                     TableQueries{Quen::GameClockRunning, Quen::AutoCompleteOffered, Quen::GameSequencePending});
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {
