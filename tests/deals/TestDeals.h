@@ -3,6 +3,7 @@
 
 #include "tools/deals/Deal.h"
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
