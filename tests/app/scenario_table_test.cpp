@@ -44,7 +44,7 @@ TEST(ScenarioTable, KnownSolutionWinsThroughThePointer) {
     ASSERT_EQ(run.dumps.size(), 3u);
 
     const auto& start = run.dumps[0];
-    EXPECT_EQ(start["state"], 1) << "dealt, not yet played";
+    EXPECT_EQ(start["state"], 2) << "the deal has ended: playing";
     EXPECT_EQ(start["difficulty"], 1);
     EXPECT_FALSE(start["isWin"].get<bool>());
     EXPECT_FALSE(start["clock"].get<bool>()) << "the clock starts at the first move";
