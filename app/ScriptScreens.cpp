@@ -1,0 +1,117 @@
+#include "app/ScriptScreens.h"
+
+#include <cctype>
+#include <vector>
+
+#include "app/ScriptDriver.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Toggle.h"
+#include "ui/I18NManager.h"
+#include "ui/UILoading.h"
+#include "ui/UIManager.h"
+#include "ui/UIMenu.h"
+#include "ui/UIMessageBox.h"
+#include "ui/UIToast.h"
+#include "ui/UIStyle.h"
+
+namespace App {
+
+namespace {
+
+// The topmost open view of the class: by its own name first, else by template-name prefix.
+Quen::UIView* OpenView(const std::string& viewClass) {
+    auto* ui = Quen::UIManager::Instance();
+    if (!ui) return nullptr;
+    const std::vector<std::string> open = ui->OpenViewNames();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (*it == viewClass) return ui->FindView(*it);
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (it->starts_with(viewClass)) return ui->FindView(*it);
+    return nullptr;
+}
+
+Eng::Node* ControlNode(Quen::UIView& view, const std::string& field) {
+    std::string upper = field;
+    upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+    if (Eng::Node* n = view.node().FindDeep(upper)) return n;
+    return view.node().FindDeep(field);
+}
+
+// A view whose box is still scaling in or out.
+bool BoxAnimating() {
+    auto* ui = Quen::UIManager::Instance();
+    if (!ui) return false;
+    for (const auto& [path, view] : ui->viewDict) {
+        auto* box = dynamic_cast<Quen::UIMessageBox*>(view);
+        if (!box || !box->IsActive()) continue;
+        if (box->IsClosing()) return true;
+        if (box->uiAnimation && box->uiAnimation->IsPlaying(std::string(Quen::UIStyle::kClipBoxOpen))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Eng::Task PressControl(std::string view, std::string field, std::string& error) {
+    Eng::Engine* engine = Eng::CurrentEngine();
+    const std::string name = view + "." + field;
+    Quen::UIView* v = OpenView(view);
+    if (!engine || !v || field.empty()) {
+        error = "no open view " + view;
+        co_return;
+    }
+    Eng::Node* n = ControlNode(*v, field);
+    auto* button = n ? n->GetComponent<Eng::Button>() : nullptr;
+    auto* toggle = n ? n->GetComponent<Eng::Toggle>() : nullptr;
+    if (!button && !toggle) {
+        error = view + " has no button or toggle " + field;
+        co_return;
+    }
+    if (!n->ActiveInHierarchy()) {
+        error = name + " is hidden";
+        co_return;
+    }
+    if ((button && !button->IsInteractable()) || (toggle && !toggle->interactable)) {
+        error = name + " is not interactable";
+        co_return;
+    }
+    const Eng::RectF r = n->ScreenRect();
+    const Eng::Vec2 p{r.x + r.w / 2, r.y + r.h / 2};
+    Eng::Input& input = engine->GetInput();
+    if (r.w < 1 || r.h < 1 || input.HitTest(p) != n) {
+        error = name + " cannot be touched (covered, moving or off screen)";
+        co_return;
+    }
+    input.PointerDown(p.x, p.y);
+    co_await Eng::NextFrame();
+    input.PointerUp(p.x, p.y);
+    co_await Eng::NextFrame();
+}
+
+void AddScreenCommands(ScriptDriver& driver) {
+    Quen::RegisterCommonViews();
+    driver.AddCommand("press", [](const ScriptDriver::Args& a, std::string& err) -> Eng::Task {
+        const std::size_t dot = a.size() == 1 ? a[0].find('.') : std::string::npos;
+        if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size()) {
+            err = "press needs VIEW.FIELD";
+            co_return;
+        }
+        co_await PressControl(a[0].substr(0, dot), a[0].substr(dot + 1), err);
+    });
+    driver.AddDumpField("toast", []() -> nlohmann::json {
+        auto* ui = Quen::UIManager::Instance();
+        auto* toast = ui ? ui->GetUIView<Quen::UIToast>() : nullptr;
+        if (!toast || !toast->IsActive()) return nullptr;
+        return toast->ShownText();
+    });
+    driver.AddDumpField("language", [] { return Quen::I18NManager::Instance().GetLanguage(); });
+    driver.AddBusyCheck([] {
+        const Quen::UILoadingScene* loading = Quen::UILoadingScene::Find();
+        return (loading && loading->IsRunning()) || BoxAnimating();
+    });
+}
+
+}  // namespace App

@@ -1,0 +1,28 @@
+#pragma once
+// Script commands and dump fields of the game's screens:
+//   press VIEW.FIELD   presses and releases, through the pointer, the button or toggle that the
+//                      open view of class VIEW holds in field FIELD ("UIMenu.undoButton").
+//   dump "toast"       the text of the toast on screen, or null;
+//   dump "language"    the current language.
+// It also tells `settle` to wait for the loading screen and for message boxes that are still
+// opening or closing.
+//
+// Controls are found by convention: the field's node is the view's descendant named like the
+// field with an upper-case first letter (undoButton -> "UndoButton"), or exactly like the field.
+// VIEW is the view class: the open view of that name, else one whose template name begins with it
+// ("UIMessageBox" finds "UIMessageBoxYN", "UINoMoreMove" finds "UINoMoreMoveVideoGet"); the
+// topmost open one wins.
+#include <string>
+
+#include "engine/Task.h"
+
+namespace App {
+
+class ScriptDriver;
+
+void AddScreenCommands(ScriptDriver& driver);
+
+// Presses the control as `press VIEW.FIELD` does; sets `error` when it cannot.
+Eng::Task PressControl(std::string view, std::string field, std::string& error);
+
+}  // namespace App

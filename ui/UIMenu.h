@@ -1,0 +1,104 @@
+#pragma once
+// UIMenu is the menu bar at the bottom of the table: new game, hint, undo, settings and themes,
+// and the auto-complete button that shows only while auto-complete is offered. It also owns the
+// table's background picture and the background music, both found on the main scene by tag
+// ("GameBgImage", "GameBgMusic"). A tap on the table background slides the buttons away and back.
+//
+// The five buttons take the places of `buttonsRight` in order; a left-handed player sees them
+// mirrored. The menu registers its message handlers once, in Init. A fixed view: never on the
+// back stack. Main thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "ui/EventManager.h"
+#include "ui/UIView.h"
+
+namespace Eng {
+class Button;
+class Image;
+class Node;
+}  // namespace Eng
+
+namespace Quen {
+
+// Registers the view classes of the menu bar, score bar, message boxes, toast and loading screen
+// with the template registry (once per process).
+void RegisterCommonViews();
+
+// A pointer-click trigger on a scene object that has no button (the table background). Holds one
+// action at most: setting it replaces the previous one.
+class UIEventTrigger : public Eng::Component {
+public:
+    void SetClick(std::function<void()> action) { onClick_ = std::move(action); }
+    bool HasClick() const { return static_cast<bool>(onClick_); }
+    bool WantsPointer() const override { return true; }
+    void OnPointerClick(const Eng::PointerEvent&) override {
+        if (auto fn = onClick_) fn();
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+class UIMenu : public UIView {
+public:
+    static constexpr std::string_view kViewName = "UIMenu";
+    static constexpr float kSlideTime = 0.2f;
+    static constexpr float kHiddenY = -400;
+    static constexpr const char* kMusic = "Sound/bg_music";
+
+    Eng::Button* startButton = nullptr;
+    Eng::Button* hitButton = nullptr;
+    Eng::Button* undoButton = nullptr;
+    Eng::Button* settingButton = nullptr;
+    Eng::Button* themeButton = nullptr;
+    Eng::Button* autoCompleteButton = nullptr;
+    Eng::Node* buttonsGo = nullptr;
+    Eng::Image* arrowImage = nullptr;
+    std::array<Eng::Node*, 5> buttonsRight{};
+    std::array<std::int32_t, 5> portraitButtonPosRight{-280, -140, 0, 140, 280};
+    std::array<std::int32_t, 5> portraitButtonPosLeft{280, 140, 0, -140, -280};
+    Eng::Image* backgroundImage = nullptr;
+    Eng::Node* backgroundMusic = nullptr;
+    bool showMenu = true;
+
+    UIType GetUIType() const override { return UIType::Fixed; }
+    void Init() override;
+    void Refresh() override;
+    void Layout() override;
+    void Active() override;
+
+    void SetMenuState(bool value);
+    void UpdateBackdrop();
+    void UpdateCardStyle();
+    // Switches the background music on or off (nothing plays without an audio device).
+    void SetBackgroundMusic(bool on);
+    bool IsBackgroundMusicOn() const { return musicOn_; }
+    void SetAutoCompleteShown(bool shown);
+
+    void HandleBackdropChanged(const Message& msg);
+    void HandleLeftHandChanged(const Message& msg);
+    void HandleGameStateChange(const Message& msg);
+    void HandleShowAutoComplete(const Message& msg);
+    void HandleMusic(const Message& msg);
+    void HandleMenuState(const Message& msg);
+
+private:
+    void OnStart();
+    void OnHit();
+    void OnUndo();
+    void OnSetting();
+    void OnTheme();
+    void OnAutoComplete();
+    void OnBackgroundTap() { SetMenuState(!showMenu); }
+    void PlaceBar();
+
+    Eng::Node* bar_ = nullptr;      // "ButtonsGo/Bar"
+    Eng::Node* buttons_ = nullptr;  // "ButtonsGo/Buttons"
+    bool musicOn_ = false;
+};
+
+}  // namespace Quen

@@ -1,0 +1,104 @@
+#pragma once
+// The game's visual style, shared by every screen: palette, text sizes, the sprites of panels,
+// buttons and icons, and the names the shared animations rely on. Templates (assets/Prefabs) use
+// the same values: each colour is given as the "#RRGGBB[AA]" text a template writes, and code
+// reads the same text as an Eng::Color, so there is one source for both.
+//
+// The look: a deep felt table, warm off-white rounded panels with dark warm ink, one amber
+// accent for the action the player most likely wants, grey for the other choice, white icons on
+// the dark translucent bars. Sizes are reference units of the 720 x 1280 portrait canvas.
+//
+// Conventions for screen templates:
+//   - Panels: sprite kPanel, nineslice [kPanelSlice x 4], colour kPanelColor.
+//   - Buttons: plate kButtonPrimary (amber) or kButtonSecondary (grey), nineslice kButtonSlice,
+//     at least kButtonHeight high; label in "bold", kFontButton, colour kOnButton, "fit": true.
+//   - Every text that holds words has "fit": true (or "wrap" plus "fit" for paragraphs), so that
+//     it fits its box in every language. Give boxes room: German and Russian run ~40% longer
+//     than English.
+//   - Fonts: "default" and "bold" only. I18NManager moves texts to the CJK family for Chinese,
+//     Japanese and Korean: a view calls I18NManager::Instance().ApplyFonts(&node()) in Init, and
+//     again for parts it builds later (copies of an entry template).
+//   - Pop-up boxes that open with kClipBoxOpen and close with kClipBoxClose have the children
+//     "Mask" (full-screen dim, kMaskColor) and "Box" (the scaled box) under the animated root.
+#include <cstdint>
+#include <string_view>
+
+#include "engine/Platform.h"
+
+namespace Quen::UIStyle {
+
+// "#RRGGBB" or "#RRGGBBAA" as a colour; opaque black for anything else. Usable at compile time.
+constexpr Eng::Color HexColor(std::string_view hex) {
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    if ((hex.size() != 7 && hex.size() != 9) || hex[0] != '#') return {0, 0, 0, 1};
+    float v[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i * 2 + 1 < hex.size(); ++i) {
+        const int hi = nibble(hex[1 + i * 2]), lo = nibble(hex[2 + i * 2]);
+        if (hi < 0 || lo < 0) return {0, 0, 0, 1};
+        v[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return {v[0], v[1], v[2], v[3]};
+}
+
+// ---- palette ----
+inline constexpr std::string_view kFelt = "#0E5A3A";          // table felt when no picture loads
+inline constexpr std::string_view kBarColor = "#06241ACC";    // the menu and score bars
+inline constexpr std::string_view kBarEdge = "#FFFFFF1F";     // hairline on a bar's inner edge
+inline constexpr std::string_view kPanelColor = "#FBF6EA";    // dialog and message panels
+inline constexpr std::string_view kPanelLine = "#E7DDC8";     // dividers on panels
+inline constexpr std::string_view kInk = "#2E2A24";           // text on panels
+inline constexpr std::string_view kInkSoft = "#7A7062";       // secondary text on panels
+inline constexpr std::string_view kAccent = "#F0A030";        // the one accent (amber)
+inline constexpr std::string_view kOnBar = "#FFFFFF";         // icons and values on bars
+inline constexpr std::string_view kOnBarSoft = "#FFFFFFB3";   // labels on bars
+inline constexpr std::string_view kOnButton = "#FFFFFF";      // labels on button plates
+inline constexpr std::string_view kMaskColor = "#0000008C";   // the dim behind pop-ups
+inline constexpr std::string_view kToastColor = "#1C1A17E6";  // toast bubble
+inline constexpr std::string_view kToastText = "#FFFFFF";
+
+// ---- text sizes (reference units) ----
+inline constexpr int kFontTitle = 40;
+inline constexpr int kFontBody = 32;
+inline constexpr int kFontButton = 32;
+inline constexpr int kFontValue = 30;  // numbers on the score bar
+inline constexpr int kFontLabel = 20;  // small labels under icons and over values
+inline constexpr int kFontToast = 28;
+
+// ---- sprites (resource paths; white pictures are tinted by the image colour) ----
+inline constexpr std::string_view kPanel = "Texture/UI/panel";  // white, rounded, 9-slice
+inline constexpr int kPanelSlice = 32;
+inline constexpr std::string_view kButtonPrimary = "Texture/UI/button_orange";
+inline constexpr std::string_view kButtonSecondary = "Texture/UI/button_grey";
+inline constexpr std::string_view kButtonPositive = "Texture/UI/button_green";
+inline constexpr std::string_view kButtonInfo = "Texture/UI/button_blue";
+inline constexpr int kButtonSlice = 30;
+inline constexpr int kButtonHeight = 88;
+inline constexpr std::string_view kButtonRound = "Texture/UI/button_round";  // white disc
+inline constexpr std::string_view kToggleOn = "Texture/UI/toggle_on";
+inline constexpr std::string_view kToggleOff = "Texture/UI/toggle_off";
+inline constexpr std::string_view kIconNew = "Texture/UI/icon_new";
+inline constexpr std::string_view kIconUndo = "Texture/UI/icon_undo";
+inline constexpr std::string_view kIconHint = "Texture/UI/icon_hint";
+inline constexpr std::string_view kIconSettings = "Texture/UI/icon_settings";
+inline constexpr std::string_view kIconTheme = "Texture/UI/icon_theme";
+inline constexpr std::string_view kIconMagic = "Texture/UI/icon_magic";
+inline constexpr std::string_view kIconStats = "Texture/UI/icon_stats";
+inline constexpr std::string_view kIconClose = "Texture/UI/icon_close";
+inline constexpr std::string_view kIconBack = "Texture/UI/icon_back";
+inline constexpr std::string_view kIconCheck = "Texture/UI/icon_check";
+inline constexpr std::string_view kIconLock = "Texture/UI/icon_lock";
+inline constexpr std::string_view kIconCrown = "Texture/UI/icon_crown";
+inline constexpr std::string_view kIconSound = "Texture/UI/icon_sound";
+inline constexpr std::string_view kIconMusic = "Texture/UI/icon_music";
+
+// ---- shared animations ----
+inline constexpr std::string_view kClipBoxOpen = "AM_UI_MessageBox_OP";      // "Box" scales up, "Mask" fades in
+inline constexpr std::string_view kClipBoxClose = "AM_UI_MessageBox_Close";  // the reverse, within 0.5 s
+inline constexpr float kBoxCloseWait = 0.5f;  // a closing box stays open this long
+
+}  // namespace Quen::UIStyle

@@ -1,0 +1,126 @@
+#include "ui/UIToast.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "engine/Tween.h"
+#include "ui/I18NManager.h"
+#include "ui/UIManager.h"
+#include "ui/UIMenu.h"
+
+namespace Quen {
+
+namespace {
+constexpr float kPadX = 36;  // bubble padding around the text
+constexpr float kPadY = 22;
+constexpr float kMinWidth = 160;
+constexpr float kFadeIn = 0.15f;
+}  // namespace
+
+void UIToast::Show(const std::string& message) { Show(message, kDefaultDelay, nullptr); }
+
+void UIToast::Show(const std::string& message, float delay) { Show(message, delay, nullptr); }
+
+void UIToast::Show(const std::string& message, float delay, std::function<void()> callback) {
+    if (message.empty()) return;
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    RegisterCommonViews();
+    ui->Show(std::string(kViewName), UDToast{message, delay, std::move(callback)});
+}
+
+std::string UIToast::Cut(const std::string& text, int limit) {
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A code point starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == limit) return text.substr(0, i);
+    }
+    return text;
+}
+
+void UIToast::Init() {
+    panelTrans = node().Find("Panel");
+    bubble_ = node().Find("Panel/Bubble");
+    if (Eng::Node* n = node().Find("Panel/Bubble/Message")) messageText = n->GetComponent<Eng::Text>();
+    if (bubble_) bubbleImage_ = bubble_->GetComponent<Eng::Image>();
+    if (bubbleImage_) bubbleAlpha_ = bubbleImage_->color.a;
+    if (messageText) textAlpha_ = messageText->color.a;
+    I18NManager::Instance().ApplyFonts(GetNode());
+}
+
+void UIToast::Refresh() {
+    auto* d = DataAs<UDToast>();
+    if (!d) return;
+    delayHide = d->delay;
+    callback = d->callback;
+    if (messageText) messageText->SetText(Cut(d->message, UIToastTextLengthLimit));
+    I18NManager::Instance().ApplyFonts(GetNode());
+    FitBubble();
+}
+
+void UIToast::Layout() {
+    if (!panelTrans) return;
+    if (isLandscape) panelTrans->SetOffsets({200, 200}, {-200, 0});
+    else panelTrans->SetOffsets({50, 300}, {-50, 0});
+    FitBubble();
+}
+
+void UIToast::FitBubble() {
+    if (!bubble_ || !messageText || !panelTrans) return;
+    const float maxW = panelTrans->Size().x;
+    const float innerMax = std::max(1.0f, maxW - 2 * kPadX);
+    const Eng::Vec2 natural = messageText->PreferredSize();
+    const float lineH = std::max(1.0f, static_cast<float>(messageText->FontSize()) * 1.3f);
+    float w = natural.x, h = std::max(natural.y, lineH);
+    if (natural.x > innerMax) {
+        // Wrapped: one more line than the plain division, for words that do not break evenly.
+        const int lines = static_cast<int>(std::ceil(natural.x / innerMax)) + 1;
+        w = innerMax;
+        h = lines * lineH;
+    }
+    bubble_->SetSize(std::clamp(w + 2 * kPadX, kMinWidth, std::max(kMinWidth, maxW)), h + 2 * kPadY);
+}
+
+void UIToast::Active() {
+    const bool wasOpen = isActived;
+    UIView::Active();
+    if (!wasOpen) runner_.Start(HideLater(delayHide));
+    if (!wasOpen) FadeIn();
+}
+
+void UIToast::FadeIn() {
+    // The text fades with its bubble. Alphas come from the template, so a fade cut short by an
+    // early hide does not leave the next toast dim.
+    auto fade = [](Eng::Graphic* g, float alpha) {
+        if (!g) return;
+        Eng::Tween::Kill(g->GetNode());
+        g->color.a = 0;
+        Eng::Tween::Fade(g, alpha, kFadeIn);
+    };
+    fade(bubbleImage_, bubbleAlpha_);
+    fade(messageText, textAlpha_);
+}
+
+Eng::Task UIToast::HideLater(float seconds) {
+    co_await Eng::Wait(seconds);
+    // The view stack is left as it is when the toast goes by itself; the manager skips closed views.
+    Hide();
+}
+
+void UIToast::Hide() {
+    runner_.StopAll();
+    UIView::Hide();
+    if (auto cb = callback) {
+        callback = nullptr;
+        cb();
+    }
+}
+
+std::string UIToast::ShownText() const {
+    return (isActived && messageText) ? messageText->GetText() : std::string();
+}
+
+}  // namespace Quen
