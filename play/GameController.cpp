@@ -1,0 +1,353 @@
+#include "play/GameController.h"
+
+#include <memory>
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "play/AutoComplete.h"
+#include "play/GameSaveHelper.h"
+#include "play/MovingCards.h"
+#include "table/Card.h"
+#include "table/CardGame.h"
+#include "table/GameLogic.h"
+#include "table/GameScore.h"
+#include "table/Klondike.h"
+#include "table/RecordList.h"
+#include "table/ShareData.h"
+#include "table/Stack.h"
+#include "ui/EventManager.h"
+#include "ui/MsgType.h"
+#include "ui/SoundManager.h"
+#include "ui/SoundRes.h"
+
+namespace Quen {
+
+namespace {
+
+// Strict on all four sides: rectangles that only share an edge do not overlap.
+bool Overlaps(const Eng::RectF& a, const Eng::RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+void GameController::Awake() { FindContainers(); }
+
+void GameController::FindContainers() {
+    if (!cardTable) cardTable = Eng::Node::FindWithTag("GameCardTable");
+    if (!cardsParent) cardsParent = Eng::Node::FindWithTag("GameMoveCardParent");
+    if (!hintsParent) hintsParent = Eng::Node::FindWithTag("GameHintCardParent");
+}
+
+// ---- set-up ----
+
+void GameController::Init(bool isLandscape) {
+    if (currentGame) {
+        Eng::Log::Warning("GameController.Init: the table is already set up");
+        return;
+    }
+    FindContainers();
+    if (!cardTable) Eng::Log::Error("GameController: no \"GameCardTable\" in the scene; cards go on the table area");
+    if (!cardTable) cardTable = GetNode();
+    SetupGame();
+    SetupLayout(isLandscape, true);
+    CheckLoadGame();
+}
+
+void GameController::SetupGame() {
+    auto& reg = ShareData::Get();
+    currentGame = ShareData::Keep(std::make_shared<Klondike>());
+    reg.currentGame = currentGame;
+    movingCards = ShareData::Keep(std::make_shared<MovingCards>(cardsParent));
+    reg.movingCards = movingCards;
+    reg.autoComplete = ShareData::Keep(std::make_shared<AutoComplete>());
+    reg.gameScore = ShareData::Keep(std::make_shared<GameScore>());
+    reg.gameLogic = ShareData::Keep(std::make_shared<GameLogic>());
+    reg.recordList = ShareData::Keep(std::make_shared<RecordList>());
+    // The hint runners (reg.hint, reg.hintAuto) join here with the hints.
+    currentGame->InitCardAndStack(cardTable);
+}
+
+void GameController::SetupLayout(bool isLandscape, bool loadCards) {
+    if (!currentGame) return;
+    StopAutoHint();
+    StopUserHint();
+    if (ShareData::GetGameTableWidth(isLandscape) <= 0) {
+        // Start-up sizes the table first; without that, lay it out on the whole screen.
+        Eng::Log::Warning("GameController: table size not set; using the whole screen");
+        ShareData::SetGameTableSize(isLandscape ? 1 : 0, TableInsets{});
+    }
+    currentGame->SetStacks(isLandscape);
+    if (loadCards) currentGame->LoadCards();
+
+    Stack::defaultSpacing = Stack::CalculateDownSpacing(Card::scale);
+    Stack::defaultFaceDownSpacing = isLandscape ? 10.0f : 20.0f;
+    auto& stacks = ShareData::Stacks();
+    for (size_t i = 0; i < stacks.size(); ++i) {
+        Stack* s = stacks[i];
+        if (!s) continue;
+        s->ApplyDefaultSpacing();
+        Stack::SpacingDirection d;
+        if (currentGame->directions)
+            d = i < currentGame->directions->size() ? (*currentGame->directions)[i] : Stack::SpacingDirection::NONE;
+        else
+            d = s->GetId() <= currentGame->lastTableauID ? Stack::SpacingDirection::DOWN : Stack::SpacingDirection::NONE;
+        s->SetSpacingDirection(d);
+    }
+    currentGame->ApplyDirectionBorders(isLandscape);
+    for (Stack* s : stacks)
+        if (s) s->UpdateSpacing();
+}
+
+void GameController::CheckLoadGame() {
+    auto& reg = ShareData::Get();
+    if (!reg.gameLogic) return;
+    reg.gameLogic->LoadLatelyGame();
+    // The offer message of the load goes out before the bus has taken this table's listeners.
+    if (reg.autoComplete && reg.gameLogic->IsGamePlayStete())
+        reg.autoComplete->SetShowAutoButton(!currentGame->isAutoPlay && !reg.gameLogic->IsWin() &&
+                                            currentGame->AutoCompleteStartTest());
+}
+
+// ---- every frame ----
+
+void GameController::Update(float dt) {
+    // The automatic hint's idle timer runs here once it exists.
+    if (!startTimer) return;
+    timer -= dt;
+    if (timer <= 0) {
+        // Whole seconds only: a long frame counts as one second.
+        if (GameScore* score = ShareData::Get().gameScore) score->AddTime(1);
+        timer = 1;
+    }
+}
+
+void GameController::ResetClock() {
+    startTimer = false;
+    timer = 1;
+}
+
+// ---- queries ----
+
+bool GameController::IsUpdateGamePlay() const { return currentGame && currentGame->isAutoPlay; }
+
+GameState GameController::GetGameState() const {
+    GameLogic* logic = ShareData::Get().gameLogic;
+    return logic ? logic->GetGameState() : GameState::UnStart;
+}
+
+bool GameController::IsWin() const {
+    GameLogic* logic = ShareData::Get().gameLogic;
+    return logic && logic->IsWin();
+}
+
+int32_t GameController::GetGameDifficulty() const { return GameSaveHelper::GetGameDifficulty(); }
+
+bool GameController::IsCardMoving() const {
+    for (const Card* c : ShareData::Cards())
+        if (c && !c->IsIdel()) return true;
+    return false;
+}
+
+bool GameController::IsHoldingCards() const { return onTapped.has_value() || (movingCards && movingCards->HasCards()); }
+
+// ---- pointer input ----
+
+void GameController::OnPointerDown(const Eng::PointerEvent& e) {
+    StopAutoHint();
+    StopUserHint();
+    if (!currentGame || !movingCards) return;
+    if (currentGame->isAutoPlay || movingCards->MoveStarted() || onTapped) return;
+
+    if (currentGame->HasMainStacks() && currentGame->TestIfMainStackTouched(e.position)) {
+        if (currentGame->OnMainStackTouch() != 0) {
+            EventManager::Instance().PostMessage(MsgType::Game_Card_Move);
+            PlayPlaceSound();
+            AddStep();
+        }
+        ResetTappedCard();
+        return;
+    }
+
+    Card* card = OnTapCard(e.pressHit ? e.pressHit : e.hit);
+    if (!card || !card->stack) return;
+    if (!currentGame->AddCardToMovementGameTest(card)) return;
+    onTapped = CardAndStack(card, card->stack);
+    if (card->stack->IsStackCardMoving()) {
+        ResetTappedCard();
+        return;
+    }
+    Eng::Vec3 p = card->GetScreenPosition();
+    movingCards->Add(card, Eng::Vec2{p.x, p.y});
+}
+
+void GameController::OnBeginDrag(const Eng::PointerEvent& e) {
+    if (!movingCards || !currentGame || currentGame->isAutoPlay) return;
+    if (movingCards->MoveStarted() || !movingCards->HasCards() || !movingCards->IsIntact()) return;
+    movingCards->SetMoveStarted(true);
+}
+
+void GameController::OnDrag(const Eng::PointerEvent& e) {
+    if (movingCards && movingCards->MoveStarted()) movingCards->Move(e.delta);
+}
+
+void GameController::OnEndDrag(const Eng::PointerEvent& e) {
+    if (movingCards) movingCards->SetMoveStarted(false);
+}
+
+void GameController::OnPointerUp(const Eng::PointerEvent& e) {
+    StartAutoHint();
+    if (!currentGame || !movingCards) {
+        ResetTappedCard();
+        return;
+    }
+    // An undo, a deal or the automatic finish may have changed the table under a held run.
+    bool intact = !movingCards->HasCards() || movingCards->IsIntact();
+    bool usable = intact && !currentGame->isAutoPlay;
+
+    if (movingCards->MoveStarted()) {
+        if (!usable) {
+            if (intact)
+                movingCards->ReturnBack();
+            else
+                movingCards->Abandon();
+        } else if (Stack* target = GetIntersectingStack(movingCards->First())) {
+            movingCards->MoveToDestination(target, true);
+            PlayPlaceSound();
+            AddStep();
+        } else {
+            movingCards->ReturnBack();
+        }
+    } else if (onTapped && usable) {
+        if (DoubleTapCalculation()) {
+            PlayPlaceSound();
+            AddStep();
+        } else if (Card* card = onTapped->GetCard()) {
+            Shake(card);
+        }
+    }
+    ResetTappedCard();
+}
+
+void GameController::ResetTappedCard() {
+    onTapped.reset();
+    if (!movingCards) return;
+    // A run still hanging on the drag layer must not be left there.
+    if (movingCards->MoveStarted() && movingCards->HasCards())
+        movingCards->Abandon();
+    else
+        movingCards->Reset();
+}
+
+Stack* GameController::GetIntersectingStack(Card* card) const {
+    if (!card || !currentGame) return nullptr;
+    const Eng::RectF rect = card->node().ScreenRect();
+    const int32_t last = currentGame->GetLastFoundationID();
+    for (int32_t id = 0; id <= last; ++id) {
+        Stack* s = ShareData::GetStack(id);
+        if (!s || s == card->stack) continue;
+        const Card* top = s->GetTopCard();
+        const Eng::RectF target = top ? top->node().ScreenRect() : s->node().ScreenRect();
+        if (Overlaps(rect, target) && card->Test(s)) return s;
+    }
+    return nullptr;
+}
+
+bool GameController::DoubleTapCalculation() {
+    if (!onTapped || !currentGame || !movingCards) return false;
+    Card* card = onTapped->GetCard();
+    if (!card || !card->stack) return false;
+    if (card->stack->GetId() > currentGame->lastTableauID) {
+        if (!currentGame->AddCardToMovementGameTest(card)) return false;
+    } else if (!currentGame->HasFoundationStacks()) {
+        return false;
+    }
+    std::optional<CardAndStack> to = currentGame->DoubleTap(card);
+    if (!to) return false;
+    Card* moving = to->GetCard();
+    Stack* destination = to->GetStack();
+    if (!moving || !destination) return false;
+    movingCards->Reset();
+    movingCards->Add(moving);
+    movingCards->MoveToDestination(destination, true);
+    return true;
+}
+
+void GameController::Shake(Card* card) {
+    if (!card) return;
+    SoundManager::Instance().PlaySound(SoundRes::card_error);
+    Stack* s = card->stack;
+    if (!s) {
+        card->Shake();
+        return;
+    }
+    for (int32_t i = s->GetIndexOfCard(card); i >= 0 && i < s->GetSize(); ++i) s->GetCard(i)->Shake();
+}
+
+Card* GameController::OnTapCard(Eng::Node* hit) const {
+    Card* card = hit ? hit->GetComponentInParent<Card>() : nullptr;
+    // Only the table's own cards (hint views carry copies).
+    if (!card || ShareData::GetCard(card->Id) != card) return nullptr;
+    if (!card->isUp) card = GetTapCardOnStack(card->stack);
+    if (!card || !card->IsIdel()) return nullptr;
+    return card;
+}
+
+Card* GameController::GetTapCardOnStack(Stack* stack) { return stack ? stack->GetFirstUpCard() : nullptr; }
+
+void GameController::PlayPlaceSound() { SoundManager::Instance().PlaySound(SoundRes::place_card); }
+
+void GameController::AddStep() {
+    if (GameScore* score = ShareData::Get().gameScore) score->AddStep();
+}
+
+// ---- hints ----
+
+HintMode GameController::Hint() {
+    GameLogic* logic = ShareData::Get().gameLogic;
+    if (!logic || !currentGame) return HintMode::Undefine;
+    GameState s = logic->GetGameState();
+    if (s == GameState::UnStart || s == GameState::Complete || logic->IsWin() || userHintRunning_ ||
+        currentGame->isAutoPlay)
+        return HintMode::Undefine;
+    StopAutoHint();
+    // The hint runner (Hint.Start) answers here once it exists; until then nothing is found.
+    return HintMode::Null;
+}
+
+void GameController::HintMove(const std::vector<Card*>& cards, Stack* destination, std::function<void()> callback) {
+    // The requested hint's view (HintCards on hintsParent) is shown here once it exists.
+}
+
+void GameController::HintMainStack(Stack* destination, std::function<void()> callback) {
+    // The requested stock hint's view is shown here once it exists.
+}
+
+void GameController::HintAutoCards(const std::vector<Card*>& cards) {
+    // The automatic hint's view is shown here once it exists.
+}
+
+void GameController::HintAutoStack(Stack* destination) {
+    // The automatic stock hint's view is shown here once it exists.
+}
+
+void GameController::StopAllHint() {
+    StopAutoHint();
+    StopUserHint();
+}
+
+void GameController::StopUserHint() {
+    // The requested hint's view is hidden here once it exists.
+    userHintRunning_ = false;
+}
+
+void GameController::StartAutoHint() {
+    if (!ShareData::IsAutoHint()) return;
+    // The idle timer (HintAuto.Start) restarts here once it exists.
+}
+
+void GameController::StopAutoHint() {
+    // The automatic hint's view is hidden and its idle timer stopped here once they exist.
+}
+
+}  // namespace Quen

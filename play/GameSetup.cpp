@@ -1,0 +1,42 @@
+#include "play/GameSetup.h"
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "play/AutoComplete.h"
+#include "play/GameController.h"
+#include "play/GameManager.h"
+#include "table/ShareData.h"
+
+namespace Quen {
+
+GameManager* AttachGame(const GameSceneNodes& nodes) {
+    if (!nodes.table || !nodes.host) {
+        Eng::Log::Error("AttachGame: the scene has no table area or no host node");
+        return nullptr;
+    }
+    auto* controller = nodes.table->AddComponent<GameController>();
+    auto* manager = nodes.host->AddComponent<GameManager>();
+    manager->gameController = controller;
+    manager->canvasList = nodes.canvases;
+    manager->panelTrans = nodes.table;
+    return manager;
+}
+
+bool GameClockRunning() {
+    GameManager* m = GameManager::Instance();
+    return m && m->gameController && m->gameController->IsTimerRunning();
+}
+
+bool AutoCompleteOffered() {
+    AutoComplete* ac = ShareData::Get().autoComplete;
+    return ac && ac->IsShowAutoButton();
+}
+
+bool GameSequencePending() {
+    GameManager* m = GameManager::Instance();
+    if (m && (!m->IsStartedUp() || m->IsStartUpPending())) return true;
+    AutoComplete* ac = ShareData::Get().autoComplete;
+    return ac && ac->IsRunning();
+}
+
+}  // namespace Quen

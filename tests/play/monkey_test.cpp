@@ -1,0 +1,176 @@
+// Random input on random deals: presses, drags and releases anywhere, stock touches, undos,
+// auto-complete requests, new games and replays, mixed in any order (a message may arrive while a
+// card is held). After every frame each card lies in exactly one stack's list and names that
+// stack, nothing hangs on the drag layer once the pointer is up, and neither the automatic play
+// nor any card's motion lasts beyond a bound.
+//
+// MONKEY_STEPS sets the number of random actions (default sized for CTest); MONKEY_SEED the seed.
+#include <cstdlib>
+#include <numeric>
+#include <random>
+
+#include "data/PlayerManager.h"
+#include "tests/play/play_fixture.h"
+
+namespace play_test {
+namespace {
+
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    return (end && *end == 0 && n > 0) ? static_cast<int>(n) : fallback;
+}
+
+class MonkeyTest : public TableTest {
+protected:
+    static constexpr int kMaxAutoPlayFrames = 40 * 60;  // the longest automatic finish is ~11 s
+    static constexpr int kMaxCardBusyFrames = 10 * 60;  // a flight is 0.3 s, a clip well under 1 s
+
+    void SetUp() override {
+        TableTest::SetUp();
+        Hooks().fetchDeal = [this](GameType, int32_t, const DateTime&) {
+            std::vector<int32_t> deck(52);
+            std::iota(deck.begin(), deck.end(), 0);
+            std::shuffle(deck.begin(), deck.end(), rng_);
+            return std::optional<DealInfo>(DealInfo{1000, deck, true});
+        };
+        cardBusy_.assign(52, 0);
+    }
+
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    float Jitter(float r) { return std::uniform_real_distribution<float>(-r, r)(rng_); }
+
+    Eng::Vec2 RandomPoint() {
+        return {std::uniform_real_distribution<float>(0, 720)(rng_), std::uniform_real_distribution<float>(0, 1280)(rng_)};
+    }
+    Eng::Vec2 RandomCardPoint() {
+        std::vector<Card*> shown;
+        for (Card* c : ShareData::Cards())
+            if (!c->IsHidden() && c->stack) shown.push_back(c);
+        if (shown.empty()) return RandomPoint();
+        return Grip(shown[Pick(static_cast<int>(shown.size()))]);
+    }
+    Eng::Vec2 RandomStackPoint() {
+        Eng::Vec2 p = Center(TargetRect(Pick(Klondike::NUM_STACKS)));
+        return {p.x + Jitter(40), p.y + Jitter(40)};
+    }
+
+    // Every card in all the game but nothing else on the foundations (the rest in the stock):
+    // a table the automatic finish can end.
+    void NearWin() {
+        std::vector<std::pair<int, std::string>> piles;
+        static const char suits[] = {'S', 'H', 'C', 'D'};
+        std::string stock;
+        static const char* ranks[] = {"?", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+        for (int s = 0; s < 4; ++s) {
+            int up = 13 - Pick(3);
+            if (up > 0) piles.push_back({7 + s, SuitRun(suits[s], up)});
+            for (int r = up + 1; r <= 13; ++r) stock += std::string(ranks[r]) + suits[s] + "? ";
+        }
+        if (!stock.empty()) piles.push_back({14, stock});
+        SetTable(piles, 1);
+    }
+
+    void Check(int step) {
+        std::vector<int> seen(52, 0);
+        for (Stack* s : ShareData::Stacks())
+            for (Card* c : s->GetCards()) {
+                ++seen[c->Id];
+                ASSERT_EQ(c->stack, s) << "step " << step << ": " << CardName(c);
+            }
+        for (int id = 0; id < 52; ++id) ASSERT_EQ(seen[id], 1) << "step " << step << ": card " << id;
+
+        const Eng::Input& in = engine_->GetInput();
+        if (!in.IsPressed()) {
+            ASSERT_FALSE(controller_->IsHoldingCards()) << "step " << step;
+            ASSERT_FALSE(ShareData::Get().movingCards->MoveStarted()) << "step " << step;
+            ASSERT_EQ(controller_->cardsParent->ChildCount(), 0u) << "step " << step;
+        }
+        autoPlayFrames_ = Game()->isAutoPlay ? autoPlayFrames_ + 1 : 0;
+        ASSERT_LT(autoPlayFrames_, kMaxAutoPlayFrames) << "step " << step << ": the table plays by itself forever";
+        for (Card* c : ShareData::Cards()) {
+            int& busy = cardBusy_[c->Id];
+            busy = c->IsIdel() ? 0 : busy + 1;
+            ASSERT_LT(busy, kMaxCardBusyFrames) << "step " << step << ": " << CardName(c) << " never comes to rest";
+        }
+    }
+
+    void Step(int step) {
+        int roll = Pick(1000);
+        Eng::Input& in = engine_->GetInput();
+        if (roll < 250) {
+            Press(Pick(8) ? RandomCardPoint() : RandomPoint());
+        } else if (roll < 450) {
+            if (in.IsPressed()) MoveTo(Pick(3) ? RandomStackPoint() : RandomPoint());
+        } else if (roll < 650) {
+            if (in.IsPressed()) Release(in.PointerPosition());
+            ++counts_.releases;
+        } else if (roll < 730) {
+            if (!in.IsPressed()) TapStock();
+        } else if (roll < 790) {
+            Post(MsgType::UI_Menu_Undo);
+        } else if (roll < 830) {
+            Post(MsgType::Game_AutoComplete);
+        } else if (roll < 845) {
+            Kz::KzPlayerPrefs::SetInt(PrefsKey::Setting_Difficulty, Pick(2) ? 1 : 3);
+            Post(MsgType::UI_Menu_NewGame);
+            ++counts_.deals;
+        } else if (roll < 850) {
+            Post(MsgType::UI_Menu_Replay);
+        } else if (roll < 855) {
+            if (!in.IsPressed() && !Busy()) {
+                NearWin();
+                Post(MsgType::Game_AutoComplete);
+            }
+        } else {
+            int frames = 1 + Pick(30);
+            for (int i = 0; i < frames && !HasFatalFailure(); ++i) {
+                Frame();
+                Check(step);
+            }
+        }
+        if (Logic()->IsWin()) ++counts_.winFrames;
+    }
+
+    // Lets go of the pointer and waits for the table to come to rest.
+    void Calm(int step) {
+        Eng::Input& in = engine_->GetInput();
+        if (in.IsPressed()) Release(in.PointerPosition());
+        for (int i = 0; i < 60 * 60 && Busy(); ++i) {
+            Frame();
+            Check(step);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_FALSE(Busy()) << "step " << step << ": the table never came to rest";
+    }
+
+    std::mt19937 rng_{static_cast<unsigned>(EnvInt("MONKEY_SEED", 20240611))};
+    std::vector<int> cardBusy_;
+    int autoPlayFrames_ = 0;
+    struct {
+        int deals = 0, releases = 0, winFrames = 0;
+    } counts_;
+};
+
+TEST_F(MonkeyTest, RandomInputKeepsTheTableWhole) {
+    const int steps = EnvInt("MONKEY_STEPS", 50000);
+    Post(MsgType::UI_Menu_NewGame);
+    for (int step = 0; step < steps; ++step) {
+        Step(step);
+        Frame();
+        Check(step);
+        if (step % 500 == 499) Calm(step);
+        if (HasFatalFailure()) return;
+    }
+    Calm(steps);
+    int moved = 0;
+    for (Stack* s : ShareData::Stacks())
+        if (s->GetId() >= 7 && s->GetId() <= 10) moved += s->GetSize();
+    std::printf("monkey: %d steps, %d deals, games started %d, won frames %d, cards on foundations now %d\n", steps,
+                counts_.deals, PlayerManager::Instance().PlayTime(), counts_.winFrames, moved);
+}
+
+}  // namespace
+}  // namespace play_test
