@@ -97,7 +97,10 @@ bool LevelHelper::CreateTable(const std::string& table, std::string& error) {
                             " (Id INTEGER PRIMARY KEY, Code INTEGER NOT NULL, Step INTEGER NOT NULL, "
                             "Cards varchar(305) NOT NULL, Active INTEGER NOT NULL DEFAULT 1)";
     Eng::Log::Info("sqlCreate: " + sql);
-    if (!db_.Exec("BEGIN", &error) || !db_.Exec(sql, &error) || !db_.Exec("COMMIT", &error)) {
+    // Deals are looked up by code; equal codes stay in Id order within the index.
+    const std::string index = "CREATE INDEX " + table + "_Code ON " + table + " (Code)";
+    if (!db_.Exec("BEGIN", &error) || !db_.Exec(sql, &error) || !db_.Exec(index, &error) ||
+        !db_.Exec("COMMIT", &error)) {
         error = table + ": " + error;
         return false;
     }

@@ -28,7 +28,7 @@ int32_t Draw(std::mt19937& generator, int32_t count) {
 
 LevelManager& LevelManager::Instance() { return Eng::Single<LevelManager>(); }
 
-LevelManager::LevelManager() {
+LevelManager::LevelManager() : path_(DatabasePath()) {
     holder_ = Eng::Node::FindWithTag(SqliteDb::TAG);
     for (int32_t difficulty : {1, 3}) cache[difficulty] = GetLevelsCode(difficulty);
 }
@@ -43,7 +43,7 @@ int32_t LevelManager::DayOfYear(const DateTime& date) {
 }
 
 SqliteConnection* LevelManager::Db() {
-    const std::string path = DatabasePath();
+    const std::string& path = path_;
     std::string error;
     SqliteConnection* conn = nullptr;
     if (Eng::Node* node = holder_.Get()) {

@@ -59,7 +59,7 @@ public:
     // Easy indexes handed out per difficulty in this run.
     const std::map<int32_t, std::vector<int32_t>>& EasyHistory() const { return easyPlayDict; }
 
-    // The assets folder's "level.bytes".
+    // The assets folder's "level.bytes" (the instance keeps the path it was created with).
     static std::string DatabasePath();
     static std::string TableName(int32_t difficulty) { return "Level_" + std::to_string(difficulty); }
     // 1 for the first of January.
@@ -71,6 +71,7 @@ private:
 
     std::map<int32_t, std::vector<int32_t>> cache;
     std::map<int32_t, std::vector<int32_t>> easyPlayDict;
+    std::string path_;       // the database file, fixed at creation like the codes read from it
     Eng::NodeRef holder_;    // the "LevelDBManager" object, when the scene has one
     SqliteConnection own_;   // used without it
 };
