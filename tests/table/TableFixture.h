@@ -70,10 +70,11 @@ inline std::vector<std::string> Tokens(const std::string& text) {
 
 class TableTest : public ::testing::Test {
 protected:
-    TableTest() {
+    TableTest() : TableTest(SOL_ASSETS_DIR) {}
+    explicit TableTest(const std::string& assetsRoot) {
         engine_ = &Eng::Single<Eng::Engine>();
         engine_->GetScreen().SetSize(720, 1280);
-        Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);
+        Eng::Single<Eng::Resources>().SetRoot(assetsRoot);
         table_ = Eng::Node::Create("GameTable", &engine_->Root());
         table_->SetTag("GameTable");
 

@@ -207,3 +207,42 @@ TEST_F(CardsTest, AFoundationPlaysItsSuitsEffectAfterTheDelay) {
 
 }  // namespace
 }  // namespace table_test
+
+namespace table_test {
+namespace {
+
+// Without its templates, pictures and clips the table still plays: bare card and stack nodes.
+class TableWithoutArtTest : public TableTest {
+protected:
+    TableWithoutArtTest() : TableTest("/nonexistent-assets") {}
+};
+
+TEST_F(TableWithoutArtTest, DealsDrawsFlipsAndShakes) {
+    ASSERT_EQ(ShareData::Cards().size(), 52u);
+    EXPECT_EQ(C("QS")->cardAnimation, nullptr);
+    logic_->NewGame(GameType::Normal, std::chrono::system_clock::now());
+    Settle();
+    EXPECT_EQ(S(14)->GetSize(), 24);
+    EXPECT_EQ(game_->OnMainStackTouch(), 1);
+    Card* top = S(6)->GetTopCard();
+    top->Shake();
+    top->FlipDown(false);
+    top->FlipWithAnim();
+    EXPECT_TRUE(top->isUp);
+    S(7)->PlayOnSiteAnimation(1, 0);
+    Settle();
+    ExpectConsistent();
+}
+
+TEST_F(CardsTest, ResetStartsAnEmptyRegistry) {
+    EXPECT_EQ(Card::width, 97);
+    ShareData::Reset();
+    EXPECT_TRUE(ShareData::Cards().empty());
+    EXPECT_EQ(ShareData::Game(), nullptr);
+    EXPECT_EQ(ShareData::GetStack(0), nullptr);
+    EXPECT_EQ(Card::width, 90);
+    EXPECT_EQ(Stack::defaultSpacing, 46.0f);
+}
+
+}  // namespace
+}  // namespace table_test
