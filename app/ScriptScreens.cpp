@@ -1,6 +1,8 @@
 #include "app/ScriptScreens.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <vector>
 
 #include "app/ScriptDriver.h"
@@ -53,6 +55,13 @@ bool BoxAnimating() {
     return false;
 }
 
+// The words from `first` on, joined by single blanks.
+std::string Rest(const ScriptDriver::Args& a, std::size_t first) {
+    std::string out;
+    for (std::size_t i = first; i < a.size(); ++i) out += (i > first ? " " : "") + a[i];
+    return out;
+}
+
 }  // namespace
 
 Eng::Task PressControl(std::string view, std::string field, std::string& error) {
@@ -100,6 +109,45 @@ void AddScreenCommands(ScriptDriver& driver) {
             co_return;
         }
         co_await PressControl(a[0].substr(0, dot), a[0].substr(dot + 1), err);
+    });
+    driver.AddCommand("show", [](const ScriptDriver::Args& a, std::string& err) -> Eng::Task {
+        auto* ui = Quen::UIManager::Instance();
+        if (a.size() != 1 || !ui) {
+            err = "show needs a view name";
+            co_return;
+        }
+        ui->Show(a[0]);
+        if (!ui->FindView(a[0])) err = "no view " + a[0];
+        co_await Eng::NextFrame();
+    });
+    driver.AddCommand("messagebox", [](const ScriptDriver::Args& a, std::string& err) -> Eng::Task {
+        static const std::pair<const char*, Quen::UIMessageBoxStyle> styles[] = {
+            {"OK", Quen::UIMessageBoxStyle::OK}, {"YN", Quen::UIMessageBoxStyle::YN}, {"NY", Quen::UIMessageBoxStyle::NY}};
+        const auto* style = a.empty() ? nullptr : std::find_if(std::begin(styles), std::end(styles), [&](auto& s) {
+            return a[0] == s.first;
+        });
+        if (a.size() < 2 || style == std::end(styles)) {
+            err = "messagebox needs OK, YN or NY and a text";
+            co_return;
+        }
+        Quen::UIMessageBox::Show(style->second, Rest(a, 1), nullptr, nullptr);
+        co_await Eng::NextFrame();
+    });
+    driver.AddCommand("toast", [](const ScriptDriver::Args& a, std::string& err) -> Eng::Task {
+        if (a.empty()) {
+            err = "toast needs a text";
+            co_return;
+        }
+        Quen::UIToast::Show(Rest(a, 0));
+        co_await Eng::NextFrame();
+    });
+    driver.AddCommand("language", [](const ScriptDriver::Args& a, std::string& err) -> Eng::Task {
+        if (a.size() != 1) {
+            err = "language needs a language name (English, Japanese, ...)";
+            co_return;
+        }
+        Quen::I18NManager::Instance().SetLanguage(a[0]);
+        co_await Eng::NextFrame();
     });
     driver.AddDumpField("toast", []() -> nlohmann::json {
         auto* ui = Quen::UIManager::Instance();

@@ -14,8 +14,8 @@ namespace Quen {
 namespace {
 // Box sizes: the portrait box leaves the phone's edges free; the landscape one is wider and
 // lower, so it stays clear of the short screen's edges.
-constexpr Eng::Vec2 kBoxPortrait{600, 420};
-constexpr Eng::Vec2 kBoxLandscape{680, 380};
+constexpr Eng::Vec2 kBoxPortrait{600, 380};
+constexpr Eng::Vec2 kBoxLandscape{680, 340};
 }  // namespace
 
 void UIMessageBox::Show(const std::string& message, std::function<void()> okCallback) {

@@ -18,6 +18,8 @@
 //   - Fonts: "default" and "bold" only. I18NManager moves texts to the CJK family for Chinese,
 //     Japanese and Korean: a view calls I18NManager::Instance().ApplyFonts(&node()) in Init, and
 //     again for parts it builds later (copies of an entry template).
+//   - A control a view keeps in a field is a node named like the field with an upper-case first
+//     letter (undoButton -> "UndoButton"): the script driver's `press VIEW.FIELD` finds it so.
 //   - Pop-up boxes that open with kClipBoxOpen and close with kClipBoxClose have the children
 //     "Mask" (full-screen dim, kMaskColor) and "Box" (the scaled box) under the animated root.
 #include <cstdint>

@@ -58,5 +58,14 @@ TEST_F(ScriptTest, MessageBoxIsFoundByItsClassAndToastAndLanguageAreDumped) {
     EXPECT_TRUE(dump_["toast"].is_null());
 }
 
+TEST_F(ScriptTest, ScreenCommandsOpenBoxesToastsAndSwitchLanguage) {
+    EXPECT_EQ(Run("language German\nmessagebox YN Alles zurücksetzen?\ntoast Hallo Welt\nshow UIMenu\n"), 0);
+    EXPECT_EQ(dump_["language"], "German");
+    EXPECT_EQ(dump_["toast"], "Hallo Welt");
+    EXPECT_EQ(ui_->OpenViewNames(), (std::vector<std::string>{"UIMenu", "UIMessageBoxYN", "UIToast"}));
+    for (const char* bad : {"messagebox XY text\n", "messagebox OK\n", "toast\n", "show NoSuchView\n", "language\n"})
+        EXPECT_EQ(Run(bad), 2) << bad;
+}
+
 }  // namespace
 }  // namespace ScreensA
