@@ -11,6 +11,8 @@
 #include "engine/Engine.h"
 #include "app/AssetCheck.h"
 #include "app/GameScript.h"
+#include "app/ScriptScreens.h"
+#include "app/ScriptScreensB.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -20,6 +22,9 @@
 #include "data/LevelManager.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSetup.h"
+#include "table/Prefab.h"
+#include "ui/UIMenu.h"
+#include "ui/UIStartGameBox.h"
 #include "ui/SoundRes.h"
 #include "ui/UIManager.h"
 #include "ui/EventManager.h"
@@ -105,6 +110,10 @@ bool Application::Start(std::string& error) {
     std::string dataDir = options_.dataDir.empty() ? Eng::SdlPlatform::DefaultDataDir() : options_.dataDir;
     Eng::PrefStore::Instance().Load(dataDir);
 
+    // Every class that templates may name, before anything is built from a template.
+    Quen::RegisterTableComponents();
+    Quen::RegisterCommonViews();
+    Quen::RegisterDialogViews();
     scene_ = BuildMainScene(engine_->Root());
     Quen::InstallDealLibrary();
     if (!Quen::AttachGame(Quen::GameSceneNodes{scene_.table, scene_.persistent, scene_.canvases})) {
@@ -283,6 +292,8 @@ int Application::Run() {
     AddCoreCommands();
     AddTableCommands(driver_, *engine_,
                      TableQueries{Quen::GameClockRunning, Quen::AutoCompleteOffered, Quen::GameSequencePending});
+    AddScreenCommands(driver_);
+    AddDialogCommands(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {
