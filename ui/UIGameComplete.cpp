@@ -21,28 +21,31 @@ namespace Quen {
 namespace {
 
 constexpr Eng::Vec2 kBoxPortrait{600, 820};
-constexpr Eng::Vec2 kBoxLandscape{960, 600};
+constexpr Eng::Vec2 kBoxLandscape{960, 560};
 
 // Where each part of the box sits: portrait in one column, landscape with the score on the left
-// and the figures and the next game on the right.
+// and the figures and the next game on the right. A zero size keeps the template's.
 struct Spot {
     const char* path;
     Eng::Vec2 portrait;
     Eng::Vec2 landscape;
+    Eng::Vec2 portraitSize;
+    Eng::Vec2 landscapeSize;
 };
+constexpr Eng::Vec2 kCellPortrait{250, 96}, kCellLandscape{210, 96};
 constexpr Spot kSpots[] = {
-    {"Box/Badge", {0, 400}, {0, 290}},
-    {"Box/CloseButton", {250, 360}, {430, 250}},
-    {"Box/Title", {0, 300}, {-240, 170}},
-    {"Box/Difficulty", {0, 245}, {-240, 115}},
-    {"Box/Score", {0, 130}, {-240, 10}},
-    {"Box/NewBest", {0, 40}, {-240, -105}},
-    {"Box/Stats/Moves", {-135, -40}, {100, 140}},
-    {"Box/Stats/Time", {135, -40}, {340, 140}},
-    {"Box/Stats/Best", {-135, -150}, {100, 30}},
-    {"Box/Stats/Today", {135, -150}, {340, 30}},
-    {"Box/TotalWins", {0, -232}, {220, -50}},
-    {"Box/NewGameButton", {0, -320}, {220, -150}},
+    {"Box/Badge", {0, 400}, {0, 280}, {}, {}},
+    {"Box/CloseButton", {250, 360}, {430, 230}, {}, {}},
+    {"Box/Title", {0, 300}, {-230, 160}, {480, 70}, {420, 70}},
+    {"Box/Difficulty", {0, 245}, {-230, 96}, {}, {}},
+    {"Box/Score", {0, 130}, {-230, -5}, {}, {}},
+    {"Box/NewBest", {0, 40}, {-230, -115}, {}, {}},
+    {"Box/Stats/Moves", {-135, -40}, {100, 120}, kCellPortrait, kCellLandscape},
+    {"Box/Stats/Time", {135, -40}, {330, 120}, kCellPortrait, kCellLandscape},
+    {"Box/Stats/Best", {-135, -150}, {100, 10}, kCellPortrait, kCellLandscape},
+    {"Box/Stats/Today", {135, -150}, {330, 10}, kCellPortrait, kCellLandscape},
+    {"Box/TotalWins", {0, -232}, {215, -70}, {520, 36}, {440, 36}},
+    {"Box/NewGameButton", {0, -320}, {215, -165}, {420, 96}, {420, 96}},
 };
 
 Eng::Text* TextAt(Eng::Node& root, const char* path) {
@@ -124,8 +127,13 @@ void UIGameComplete::ShowTotalWins() {
 
 void UIGameComplete::Layout() {
     if (boxTrans) boxTrans->SetSize(isLandscape ? kBoxLandscape : kBoxPortrait);
-    for (const Spot& s : kSpots)
-        if (Eng::Node* n = node().Find(s.path)) n->SetAnchoredPosition(isLandscape ? s.landscape : s.portrait);
+    for (const Spot& s : kSpots) {
+        Eng::Node* n = node().Find(s.path);
+        if (!n) continue;
+        n->SetAnchoredPosition(isLandscape ? s.landscape : s.portrait);
+        const Eng::Vec2 size = isLandscape ? s.landscapeSize : s.portraitSize;
+        if (size.x > 0) n->SetSize(size);
+    }
 }
 
 void UIGameComplete::Active() {

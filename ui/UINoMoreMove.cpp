@@ -31,8 +31,8 @@ constexpr Spot kSpots[] = {
     {"Box/Title", {0, 250}, {0, 200}, {440, 64}, {560, 64}},
     {"Box/Wand", {0, 125}, {-230, 40}, {}, {}},
     {"Box/Message", {0, 0}, {90, 50}, {500, 110}, {420, 150}},
-    {"Box/VideoButton", {0, -122}, {-170, -160}, {440, 96}, {320, 92}},
-    {"Box/UseButton", {0, -122}, {-170, -160}, {440, 96}, {320, 92}},
+    {"Box/VideoGetButton", {0, -122}, {-170, -160}, {440, 96}, {320, 92}},
+    {"Box/UseGetButton", {0, -122}, {-170, -160}, {440, 96}, {320, 92}},
     {"Box/NewGameButton", {0, -232}, {170, -160}, {440, 88}, {320, 92}},
 };
 
@@ -65,8 +65,8 @@ void UINoMoreMove::Init() {
     messageBoxTrans = root.Find("Box");
     if (Eng::Node* n = root.Find("Box/Title")) titleText = n->GetComponent<Eng::Text>();
     if (Eng::Node* n = root.Find("Box/Message")) messageText_ = n->GetComponent<Eng::Text>();
-    videoGetButton = ButtonAt(root, "Box/VideoButton");
-    useGetButton = ButtonAt(root, "Box/UseButton");
+    videoGetButton = ButtonAt(root, "Box/VideoGetButton");
+    useGetButton = ButtonAt(root, "Box/UseGetButton");
     closeButton = ButtonAt(root, "Box/CloseButton");
     newGameButton = ButtonAt(root, "Box/NewGameButton");
     if (videoGetButton) videoGetButton->onClick.Add([this] { OnVideoClick(); });

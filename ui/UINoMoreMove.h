@@ -44,8 +44,8 @@ public:
     static constexpr std::int32_t StyleGetMagic = 2;
     static constexpr float kCloseWait = 0.5f;
 
-    Eng::Button* videoGetButton = nullptr;  // "Box/VideoButton"
-    Eng::Button* useGetButton = nullptr;    // "Box/UseButton"
+    Eng::Button* videoGetButton = nullptr;  // "Box/VideoGetButton"
+    Eng::Button* useGetButton = nullptr;    // "Box/UseGetButton"
     Eng::Button* closeButton = nullptr;     // "Box/CloseButton"
     Eng::Button* newGameButton = nullptr;   // "Box/NewGameButton"
     Eng::Animator* uiAnimation = nullptr;   // on the root

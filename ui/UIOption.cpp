@@ -18,14 +18,14 @@ namespace Quen {
 namespace {
 
 constexpr Eng::Vec2 kPanelPortrait{660, 900};
-constexpr Eng::Vec2 kPanelLandscape{1100, 640};
+constexpr Eng::Vec2 kPanelLandscape{1180, 620};
 constexpr float kTopBarHeight = 110;
 
 // The rows in order; portrait stacks them, landscape splits them into two columns of three.
 constexpr const char* kRows[] = {"Draw", "Hand", "Music", "Sound", "Notify", "Language"};
 constexpr float kRowPortraitTop = 285, kRowPortraitStep = 95, kRowPortraitWidth = 580;
-constexpr float kRowLandscapeTop = 150, kRowLandscapeStep = 100, kRowLandscapeWidth = 480;
-constexpr float kColumnX = 270;
+constexpr float kRowLandscapeTop = 150, kRowLandscapeStep = 100, kRowLandscapeWidth = 530;
+constexpr float kColumnX = 285;
 
 Eng::Toggle* ToggleAt(Eng::Node& root, const std::string& path) {
     Eng::Node* n = root.Find(path);
@@ -50,16 +50,16 @@ void UIOption::Init() {
     UIDialog::Init();
     Eng::Node& root = node();
     const std::string rows = "Panel/Rows/";
-    draw1Toggle = ToggleAt(root, rows + "Draw/Switch/Draw1");
-    draw3Toggle = ToggleAt(root, rows + "Draw/Switch/Draw3");
-    leftToggle = ToggleAt(root, rows + "Hand/Switch/Left");
-    rightToggle = ToggleAt(root, rows + "Hand/Switch/Right");
-    musicOnToggle = ToggleAt(root, rows + "Music/Switch/On");
-    musicOffToggle = ToggleAt(root, rows + "Music/Switch/Off");
-    soundOnToggle = ToggleAt(root, rows + "Sound/Switch/On");
-    soundOffToggle = ToggleAt(root, rows + "Sound/Switch/Off");
-    ntfOnToggle = ToggleAt(root, rows + "Notify/Switch/On");
-    ntfOffToggle = ToggleAt(root, rows + "Notify/Switch/Off");
+    draw1Toggle = ToggleAt(root, rows + "Draw/Switch/Draw1Toggle");
+    draw3Toggle = ToggleAt(root, rows + "Draw/Switch/Draw3Toggle");
+    leftToggle = ToggleAt(root, rows + "Hand/Switch/LeftToggle");
+    rightToggle = ToggleAt(root, rows + "Hand/Switch/RightToggle");
+    musicOnToggle = ToggleAt(root, rows + "Music/Switch/MusicOnToggle");
+    musicOffToggle = ToggleAt(root, rows + "Music/Switch/MusicOffToggle");
+    soundOnToggle = ToggleAt(root, rows + "Sound/Switch/SoundOnToggle");
+    soundOffToggle = ToggleAt(root, rows + "Sound/Switch/SoundOffToggle");
+    ntfOnToggle = ToggleAt(root, rows + "Notify/Switch/NtfOnToggle");
+    ntfOffToggle = ToggleAt(root, rows + "Notify/Switch/NtfOffToggle");
     if (Eng::Node* n = root.Find(rows + "Language/LanguageButton")) {
         languageButton = n->GetComponent<Eng::Button>();
         if (Eng::Node* t = n->Find("Value")) languageText = t->GetComponent<Eng::Text>();

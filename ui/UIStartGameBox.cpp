@@ -49,10 +49,10 @@ struct Place {
 
 // Portrait: one column of wide buttons. Landscape: two by two, so the box stays low.
 constexpr Eng::Vec2 kBoxPortrait{560, 600};
-constexpr Eng::Vec2 kBoxLandscape{820, 440};
-constexpr float kTitlePortraitY = 235, kTitleLandscapeY = 160;
+constexpr Eng::Vec2 kBoxLandscape{940, 440};
+constexpr float kTitlePortraitY = 225, kTitleLandscapeY = 155;
 constexpr Place kPortrait[4] = {{{0, 132}, {460, 96}}, {{0, 18}, {460, 96}}, {{0, -96}, {460, 96}}, {{0, -210}, {460, 96}}};
-constexpr Place kLandscape[4] = {{{-190, 40}, {360, 100}}, {{190, 40}, {360, 100}}, {{-190, -90}, {360, 100}}, {{190, -90}, {360, 100}}};
+constexpr Place kLandscape[4] = {{{-220, 40}, {420, 100}}, {{220, 40}, {420, 100}}, {{-220, -90}, {420, 100}}, {{220, -90}, {420, 100}}};
 
 Eng::Button* ButtonAt(Eng::Node& root, const char* path) {
     Eng::Node* n = root.Find(path);

@@ -47,8 +47,8 @@ struct GridSpec {
     Eng::Vec2 gap;
     float gridTop;  // top edge of the first row
 };
-constexpr GridSpec kPortrait{{660, 1040}, 110, 3, {184, 280}, {22, 26}, 390};
-constexpr GridSpec kLandscape{{1100, 660}, 100, 4, {190, 250}, {26, 24}, 250};
+constexpr GridSpec kPortrait{{660, 1020}, 110, 3, {180, 270}, {22, 22}, 382};
+constexpr GridSpec kLandscape{{960, 660}, 100, 4, {190, 236}, {26, 20}, 212};
 
 }  // namespace
 
