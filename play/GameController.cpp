@@ -100,13 +100,7 @@ void GameController::SetupLayout(bool isLandscape, bool loadCards) {
 }
 
 void GameController::CheckLoadGame() {
-    auto& reg = ShareData::Get();
-    if (!reg.gameLogic) return;
-    reg.gameLogic->LoadLatelyGame();
-    // The offer message of the load goes out before the bus has taken this table's listeners.
-    if (reg.autoComplete && reg.gameLogic->IsGamePlayStete())
-        reg.autoComplete->SetShowAutoButton(!currentGame->isAutoPlay && !reg.gameLogic->IsWin() &&
-                                            currentGame->AutoCompleteStartTest());
+    if (GameLogic* logic = ShareData::Get().gameLogic) logic->LoadLatelyGame();
 }
 
 // ---- every frame ----

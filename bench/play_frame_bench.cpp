@@ -1,0 +1,147 @@
+// CPU cost of one headless frame of the running game while a run of 13 cards flies to another
+// pile (0.3 s flights of the shared move) and that pile, too long for the screen at the default
+// spacing, fits itself on arrival. The frame is the engine's whole frame: input, tasks, tweens,
+// components, the message bus, the fixed step and the flattening of the scene for drawing (on the
+// null platform). Target: median under 0.3 ms; the median is reported as a counter.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "data/PrefsKey.h"
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "kit/core/KzPlayerPrefs.h"
+#include "play/GameController.h"
+#include "play/GameManager.h"
+#include "play/GameSetup.h"
+#include "table/Card.h"
+#include "table/GameLogic.h"
+#include "table/RecordList.h"
+#include "table/ShareData.h"
+#include "table/Stack.h"
+
+namespace {
+
+using namespace Quen;
+
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// A started game in a scene like the app's, with a table laid out by hand.
+struct BenchGame {
+    Eng::Context ctx;
+    Eng::Engine* engine = nullptr;
+    GameController* controller = nullptr;
+
+    BenchGame() {
+        engine = &Eng::Single<Eng::Engine>();
+        Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {});
+        engine->GetScreen().SetSize(720, 1280);
+        Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);
+        Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, 1);
+        Eng::Node* canvasNode = Eng::Node::Create("MainCanvas", &engine->Root());
+        auto* canvas = canvasNode->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
+        Eng::Node* table = Eng::Node::Create("GameTable", canvasNode);
+        table->StretchToParent();
+        table->SetTag("GameTable");
+        for (const char* tag : {"GameCardTable", "GameMoveCardParent", "GameHintCardParent"}) {
+            Eng::Node* n = Eng::Node::Create(tag, table);
+            n->SetSize(0, 0);
+            n->SetTag(tag);
+        }
+        Eng::Node* host = Eng::Node::Create("GameManager", &engine->Root());
+        controller = AttachGame(GameSceneNodes{table, host, {canvas}})->gameController;
+        engine->Frame(1 / 60.f);
+        engine->Frame(1 / 60.f);
+    }
+    ~BenchGame() { Eng::Log::SetSink({}); }
+
+    static Card* C(int rank, int suit) { return ShareData::GetCard((suit - 1) * 13 + rank - 1); }
+    static Stack* S(int id) { return ShareData::GetStack(id); }
+
+    void Put(int stack, Card* c) {
+        c->RemoveFromCurrentStack();
+        S(stack)->AddCard(c);
+        c->SetHidden(false);
+        c->Flip(true, false);
+    }
+    void Playing() {
+        ShareData::UpdateStackSpacing();
+        ShareData::Get().gameLogic->SetGameState(GameState::Playing);
+        engine->Frame(1 / 60.f);
+    }
+
+    static Eng::Vec2 Center(const Eng::RectF& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+    Eng::Vec2 TargetOf(int stack) const {
+        const Card* top = S(stack)->GetTopCard();
+        return Center(top ? top->node().ScreenRect() : S(stack)->node().ScreenRect());
+    }
+
+    // Lands every flight now, as the last frame of the animation would.
+    static void CompleteFlights(const std::vector<Card*>& cards) {
+        for (Card* c : cards) Eng::Tween::Kill(c->GetNode(), true);
+    }
+};
+
+void FrameWhileRunFlies(benchmark::State& state) {
+    BenchGame g;
+    // Twelve face-down cards on piles 0 and 1, the rest of the clubs and diamonds in the stock.
+    std::vector<Card*> others;
+    for (int suit : {3, 4})
+        for (int rank = 1; rank <= 13; ++rank) others.push_back(BenchGame::C(rank, suit));
+    for (size_t i = 0; i < others.size(); ++i) {
+        int stack = i < 12 ? 0 : (i < 24 ? 1 : 14);
+        g.Put(stack, others[i]);
+        others[i]->Flip(false, false);
+    }
+    // K to A in alternating colours on pile 1.
+    std::vector<Card*> run;
+    for (int rank = 13; rank >= 1; --rank) run.push_back(BenchGame::C(rank, rank % 2 ? 1 : 2));
+    for (Card* c : run) g.Put(1, c);
+    g.Playing();
+
+    auto moving = [&] {
+        for (Card* c : run)
+            if (!c->IsIdel()) return true;
+        return false;
+    };
+    // One flight first, to show that the pile fits itself (its spacing below the default).
+    ShareData::MoveToStack(run, BenchGame::S(0), true, 0.3f);
+    for (int i = 0; i < 40; ++i) g.engine->Frame(1 / 60.f);
+    state.counters["fitted_spacing"] = BenchGame::S(0)->GetSpacing();
+    state.counters["default_spacing"] = Stack::defaultSpacing;
+    int to = 1;
+    std::vector<double> times;
+    times.reserve(1 << 16);
+    for (auto _ : state) {
+        if (!moving()) {
+            ShareData::MoveToStack(run, BenchGame::S(to), true, 0.3f);
+            to = 1 - to;
+            if (ShareData::Get().recordList->Count() > 200) ShareData::Get().recordList->Reset();
+        }
+        double t0 = CpuSeconds();
+        g.engine->Frame(1 / 60.f);
+        double t1 = CpuSeconds();
+        state.SetIterationTime(t1 - t0);
+        times.push_back(t1 - t0);
+    }
+    if (!times.empty()) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+    }
+    state.counters["drawn_quads"] = static_cast<double>(g.engine->LastDrawItems().size());
+}
+BENCHMARK(FrameWhileRunFlies)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
