@@ -3,8 +3,8 @@
 // main scene (canvases, UI layers, tagged background) on an engine at 720 x 1280, the table's
 // session and score record in the registry, English as the stored language, and an assets folder
 // made of the source tree's templates, clips, tables and theme list with the build's generated
-// pictures and fonts. The engine runs on the NullPlatform, or on the headless SDL platform when a
-// test draws. Time advances 1/60 s per frame.
+// pictures, fonts and sounds. The engine runs on a NullPlatform that notes the sounds played, or
+// on the headless SDL platform when a test draws. Time advances 1/60 s per frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "app/MainScene.h"
+#include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/NullPlatform.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Toggle.h"
@@ -36,6 +38,24 @@
 namespace ScreensB {
 
 namespace fs = std::filesystem;
+
+// Plays nothing, but remembers which sound files were played.
+class EarPlatform : public Eng::NullPlatform {
+public:
+    std::vector<std::string> played;
+    bool AudioAvailable() const override { return true; }
+    Eng::SoundId LoadSound(const std::string& path) override {
+        paths_.push_back(path);
+        return static_cast<Eng::SoundId>(paths_.size());
+    }
+    int PlaySound(Eng::SoundId id, float) override {
+        played.push_back(paths_.at(id - 1));
+        return -1;
+    }
+
+private:
+    std::vector<std::string> paths_;
+};
 
 class ScreenFixture : public ::testing::Test {
 protected:
@@ -61,7 +81,12 @@ protected:
             if (!platform) ADD_FAILURE() << error;
             else engine_ = &ctx_.Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(platform)));
         }
-        if (!engine_) engine_ = &ctx_.Get<Eng::Engine>();
+        if (!engine_) {
+            auto ear = std::make_unique<EarPlatform>();
+            ear_ = ear.get();
+            engine_ = &ctx_.Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(ear)));
+        }
+        Eng::Single<Eng::Audio>().SetPlatform(&engine_->GetPlatform());
         auto& res = Eng::Single<Eng::Resources>();
         res.SetRoot(assets_.string());
         res.SetPlatform(&engine_->GetPlatform());
@@ -102,6 +127,13 @@ protected:
         Step(1);
     }
     void Tap(Eng::Component* c) { Tap(c ? c->GetNode() : nullptr); }
+    // A press and release at a screen point.
+    void TapAt(float x, float y) {
+        engine_->GetInput().PointerDown(x, y);
+        Step(1);
+        engine_->GetInput().PointerUp(x, y);
+        Step(1);
+    }
 
     // Records the posts of these names from the next frame on (registrations are deferred).
     std::vector<std::string>& Listen(std::initializer_list<const char*> names) {
@@ -112,6 +144,14 @@ protected:
             });
         Step(1);
         return heard_;
+    }
+
+    // How often the effect has been played (NullPlatform runs only).
+    int Played(const std::string& effect) const {
+        int n = 0;
+        if (ear_)
+            for (const std::string& p : ear_->played) n += p.ends_with("Sound/" + effect + ".wav");
+        return n;
     }
 
     bool IsOpen(const std::string& view) const {
@@ -136,6 +176,7 @@ protected:
 
     Eng::Context ctx_;
     Eng::Engine* engine_ = nullptr;
+    EarPlatform* ear_ = nullptr;
     App::MainScene scene_;
     Quen::UIManager* ui_ = nullptr;
     Quen::GameLogic* logic_ = nullptr;
