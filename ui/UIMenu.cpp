@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/DataTheme.h"
+#include "data/DataThemeList.h"
 #include "data/SettingManager.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
@@ -25,6 +26,7 @@
 #include "ui/UILoading.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessageBox.h"
+#include "ui/UITheme.h"
 #include "ui/UIToast.h"
 #include "ui/UITop.h"
 
@@ -62,10 +64,10 @@ bool AutoCompleteOffered() {
     return ac && ac->IsShowAutoButton();
 }
 
-// The theme in use.
+// The theme in use, from the profile's list.
 std::optional<DataTheme> CurrentTheme() {
-    // Seam: PlayerManager::Instance().themeList.GetCurrentTheme() once the profile holds the list.
-    return std::nullopt;
+    const DataTheme* theme = ProfileThemeList().GetCurrentTheme();
+    return theme ? std::optional<DataTheme>(*theme) : std::nullopt;
 }
 
 // The card back picture of a theme, from the card picture set.

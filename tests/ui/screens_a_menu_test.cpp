@@ -11,7 +11,9 @@
 #include "table/ShareData.h"
 #include "tests/ui/screens_a_fixture.h"
 #include "ui/MsgType.h"
+#include "ui/UITheme.h"
 #include "ui/UITop.h"
+#include "data/DataThemeList.h"
 #include "engine/Text.h"
 
 namespace ScreensA {
@@ -121,6 +123,21 @@ TEST_F(MenuTest, MusicFollowsTheSettingAndItsMessage) {
     EXPECT_TRUE(menu->IsBackgroundMusicOn());
     Quen::EventManager::Instance().PostMessageData(MsgType::Game_BgMusic, false);
     EXPECT_FALSE(menu->IsBackgroundMusicOn());
+}
+
+TEST_F(MenuTest, BackdropChangeLoadsTheThemesPictureOrKeepsTheOldOne) {
+    // Theme 1 uses bg_1 (present), theme 2 uses bg_2 (missing); both come from the shipped list.
+    fs::copy(fs::path(SOL_SOURCE_DIR) / "assets" / "Theme", assets_ / "Theme", fs::copy_options::recursive);
+    fs::create_directories(assets_ / "Texture" / "Bg");
+    std::ofstream(assets_ / "Texture" / "Bg" / "bg_1.png") << "picture";
+    auto* bg = background_->GetComponent<Eng::Image>();
+    ShowMenu();
+    EXPECT_EQ(bg->GetSprite().name, "bg_1");
+
+    Quen::ProfileThemeList().Selected(2);
+    Quen::EventManager::Instance().PostMessage(MsgType::UI_Backdrop_Changed);
+    EXPECT_EQ(bg->GetSprite().name, "bg_1");
+    EXPECT_TRUE(bg->GetSprite().Valid());
 }
 
 TEST_F(MenuTest, ScoreBarShowsTheScoreRecordEveryFrame) {
