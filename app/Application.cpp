@@ -269,8 +269,14 @@ AssetCheckInput CodeReferences() {
                                      std::to_string(rank));
     }
     in.codeSprites.push_back("Texture/Bg/bg_1");
-    in.codeClips = {"AM_Card_Show", "AM_Card_Shake"};
-    in.codeTemplates = {"Prefabs/Card", "Prefabs/Stack"};
+    in.codeSprites.push_back("Texture/Bg/bg_1_land");
+    in.codeSounds.push_back("Sound/bg_music");
+    in.codeClips = {"AM_Card_Show", "AM_Card_Shake", "AM_UI_MessageBox_OP", "AM_UI_MessageBox_Close"};
+    in.codeTemplates = {"Prefabs/Card",          "Prefabs/Stack",         "Prefabs/UIMessageBoxOK",
+                        "Prefabs/UIMessageBoxYN", "Prefabs/UIMessageBoxNY", "Prefabs/UIToast",
+                        "Prefabs/UILoading"};
+    in.codeTextKeys = {"menu.magic_fail", "title.magicwand", "title.nomoremove", "statistice.resetConfirm"};
+    in.files = {"level.bytes", "Theme/theme.json"};
     in.fonts = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"};
     return in;
 }
