@@ -8,13 +8,23 @@
 
 namespace Quen {
 
-PlayerManager::PlayerManager() { playTime_ = Kz::KzPlayerPrefs::GetInt(PrefsKey::Player_PlayTime, 0); }
+using Kz::KzPlayerPrefs;
+
+PlayerManager::PlayerManager() {
+    playTime_ = KzPlayerPrefs::GetInt(PrefsKey::Player_PlayTime, 0);
+    firstWin_ = KzPlayerPrefs::GetInt(PrefsKey::Player_FirstWin, 0) == 1;
+    firstStart_ = KzPlayerPrefs::GetInt(PrefsKey::Player_FirstStart, 0) == 1;
+    statistics.Load();
+    daily.Load();
+    gameResult.Load();
+    themeList.Load(statistics.GetTotalWin());
+}
 
 PlayerManager& PlayerManager::Instance() { return Eng::Single<PlayerManager>(); }
 
 void PlayerManager::SavePlayTime() {
     if (playTime_ < std::numeric_limits<int32_t>::max()) ++playTime_;
-    Kz::KzPlayerPrefs::SaveInt(PrefsKey::Player_PlayTime, playTime_);
+    KzPlayerPrefs::SaveInt(PrefsKey::Player_PlayTime, playTime_);
 }
 
 }  // namespace Quen
