@@ -15,16 +15,18 @@
 #include "ui/SoundManager.h"
 #include "ui/SoundRes.h"
 #include "ui/UDGameScore.h"
+#include "ui/UIStartGameBox.h"
 
 namespace Quen {
 
 namespace {
 
 constexpr Eng::Vec2 kBoxPortrait{600, 820};
-constexpr Eng::Vec2 kBoxLandscape{960, 560};
+constexpr Eng::Vec2 kBoxLandscape{792, 520};
 
-// Where each part of the box sits: portrait in one column, landscape with the score on the left
-// and the figures and the next game on the right. A zero size keeps the template's.
+// Where each part of the box sits (paths from the box): portrait in one column under the badge,
+// landscape with the badge, title and score on the left and the figures and the next game on the
+// right. A zero size keeps the template's.
 struct Spot {
     const char* path;
     Eng::Vec2 portrait;
@@ -32,20 +34,20 @@ struct Spot {
     Eng::Vec2 portraitSize;
     Eng::Vec2 landscapeSize;
 };
-constexpr Eng::Vec2 kCellPortrait{250, 96}, kCellLandscape{210, 96};
+constexpr Eng::Vec2 kCellPortrait{250, 96}, kCellLandscape{170, 90};
 constexpr Spot kSpots[] = {
-    {"Box/Badge", {0, 400}, {0, 280}, {}, {}},
-    {"Box/CloseButton", {250, 360}, {430, 230}, {}, {}},
-    {"Box/Title", {0, 300}, {-230, 160}, {480, 70}, {420, 70}},
-    {"Box/Difficulty", {0, 245}, {-230, 96}, {}, {}},
-    {"Box/Score", {0, 130}, {-230, -5}, {}, {}},
-    {"Box/NewBest", {0, 40}, {-230, -115}, {}, {}},
-    {"Box/Stats/Moves", {-135, -40}, {100, 120}, kCellPortrait, kCellLandscape},
-    {"Box/Stats/Time", {135, -40}, {330, 120}, kCellPortrait, kCellLandscape},
-    {"Box/Stats/Best", {-135, -150}, {100, 10}, kCellPortrait, kCellLandscape},
-    {"Box/Stats/Today", {135, -150}, {330, 10}, kCellPortrait, kCellLandscape},
-    {"Box/TotalWins", {0, -232}, {215, -70}, {520, 36}, {440, 36}},
-    {"Box/NewGameButton", {0, -320}, {215, -165}, {420, 96}, {420, 96}},
+    {"Badge", {0, 400}, {-200, 170}, {}, {}},
+    {"CloseButton", {250, 360}, {352, 218}, {}, {}},
+    {"Title", {0, 300}, {-200, 75}, {480, 70}, {340, 64}},
+    {"Difficulty", {0, 245}, {-200, 22}, {}, {}},
+    {"Score", {0, 130}, {-200, -70}, {}, {}},
+    {"NewBest", {0, 40}, {-200, -200}, {}, {}},
+    {"Stats/Moves", {-135, -40}, {108, 130}, kCellPortrait, kCellLandscape},
+    {"Stats/Time", {135, -40}, {288, 130}, kCellPortrait, kCellLandscape},
+    {"Stats/Best", {-135, -150}, {108, 25}, kCellPortrait, kCellLandscape},
+    {"Stats/Today", {135, -150}, {288, 25}, kCellPortrait, kCellLandscape},
+    {"TotalWins", {0, -232}, {198, -60}, {520, 36}, {360, 36}},
+    {"NewGameButton", {0, -320}, {198, -160}, {420, 96}, {340, 92}},
 };
 
 Eng::Text* TextAt(Eng::Node& root, const char* path) {
@@ -74,22 +76,25 @@ void UIGameCompleteOpCallback::OnDestroy() {
 void UIGameComplete::Init() {
     Eng::Node& root = node();
     uiAnimation = root.GetComponent<Eng::Animator>();
-    boxTrans = root.Find("Box");
-    giftIcon = root.Find("Box/GiftIcon");
-    scoreText = TextAt(root, "Box/Score/Value");
-    moveText = TextAt(root, "Box/Stats/Moves/Value");
-    timeText = TextAt(root, "Box/Stats/Time/Value");
-    bestText_ = TextAt(root, "Box/Stats/Best/Value");
-    todayText_ = TextAt(root, "Box/Stats/Today/Value");
-    totalWinText_ = TextAt(root, "Box/TotalWins");
-    difficulty1_ = root.Find("Box/Difficulty/Draw1");
-    difficulty3_ = root.Find("Box/Difficulty/Draw3");
-    newBest_ = root.Find("Box/NewBest");
-    newGameButton = ButtonAt(root, "Box/NewGameButton");
-    closeButton = ButtonAt(root, "Box/CloseButton");
+    frame_ = root.Find("Frame");
+    boxTrans = root.Find("Frame/Box");
+    if (!boxTrans) return;
+    Eng::Node& box = *boxTrans;
+    giftIcon = box.Find("GiftIcon");
+    scoreText = TextAt(box, "Score/Value");
+    moveText = TextAt(box, "Stats/Moves/Value");
+    timeText = TextAt(box, "Stats/Time/Value");
+    bestText_ = TextAt(box, "Stats/Best/Value");
+    todayText_ = TextAt(box, "Stats/Today/Value");
+    totalWinText_ = TextAt(box, "TotalWins");
+    difficulty1_ = box.Find("Difficulty/Draw1");
+    difficulty3_ = box.Find("Difficulty/Draw3");
+    newBest_ = box.Find("NewBest");
+    newGameButton = ButtonAt(box, "NewGameButton");
+    closeButton = ButtonAt(box, "CloseButton");
     if (newGameButton) newGameButton->onClick.Add([this] { OnNewGame(); });
     if (closeButton) closeButton->onClick.Add([this] { OnCloseClick(); });
-    if (boxTrans) openAnimCallback = boxTrans->GetComponent<UIGameCompleteOpCallback>();
+    openAnimCallback = boxTrans->GetComponent<UIGameCompleteOpCallback>();
     if (openAnimCallback) openAnimCallback->openCallback = [this] { OnGameWinOP(); };
 
     // The wins line is formatted here, not bound to a key, so it follows the language by hand.
@@ -126,9 +131,11 @@ void UIGameComplete::ShowTotalWins() {
 }
 
 void UIGameComplete::Layout() {
-    if (boxTrans) boxTrans->SetSize(isLandscape ? kBoxLandscape : kBoxPortrait);
+    // The frame is fitted between the bars; the box inside it belongs to the clips.
+    FitDialogPanel(frame_, isLandscape ? kBoxLandscape : kBoxPortrait, isLandscape, true);
+    if (!boxTrans) return;
     for (const Spot& s : kSpots) {
-        Eng::Node* n = node().Find(s.path);
+        Eng::Node* n = boxTrans->Find(s.path);
         if (!n) continue;
         n->SetAnchoredPosition(isLandscape ? s.landscape : s.portrait);
         const Eng::Vec2 size = isLandscape ? s.landscapeSize : s.portraitSize;

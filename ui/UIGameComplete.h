@@ -51,16 +51,17 @@ public:
     static constexpr const char* kClipClose = "AM_UI_GameWin_Close";
     static constexpr float kCloseWait = 0.5f;
 
-    Eng::Text* scoreText = nullptr;  // "Box/Score/Value"
-    Eng::Text* moveText = nullptr;   // "Box/Stats/Moves/Value"
-    Eng::Text* timeText = nullptr;   // "Box/Stats/Time/Value"
-    Eng::Button* newGameButton = nullptr;  // "Box/NewGameButton"
-    Eng::Button* closeButton = nullptr;    // "Box/CloseButton"
+    // Parts of the box, "Frame/Box" (the frame places it, the clips scale it).
+    Eng::Text* scoreText = nullptr;  // "Score/Value"
+    Eng::Text* moveText = nullptr;   // "Stats/Moves/Value"
+    Eng::Text* timeText = nullptr;   // "Stats/Time/Value"
+    Eng::Button* newGameButton = nullptr;
+    Eng::Button* closeButton = nullptr;
     bool soundPlay = false;
     Eng::Animator* uiAnimation = nullptr;  // on the root
-    Eng::Node* boxTrans = nullptr;         // "Box"
-    Eng::Node* giftIcon = nullptr;         // "Box/GiftIcon"; the templates have none yet
-    UIGameCompleteOpCallback* openAnimCallback = nullptr;  // on "Box"
+    Eng::Node* boxTrans = nullptr;
+    Eng::Node* giftIcon = nullptr;  // "GiftIcon"; the templates have none yet
+    UIGameCompleteOpCallback* openAnimCallback = nullptr;  // on the box
 
     UIType GetUIType() const override { return UIType::Normal; }
     void Init() override;
@@ -78,6 +79,7 @@ private:
     void ShowTotalWins();
     Eng::Task CloseAfterAnimation();
 
+    Eng::Node* frame_ = nullptr;
     Eng::Text* bestText_ = nullptr;
     Eng::Text* todayText_ = nullptr;
     Eng::Text* totalWinText_ = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/I18NManager.h"
 #include "ui/UILanguagesItem.h"
 #include "ui/UIManager.h"
+#include "ui/UIStartGameBox.h"
 
 namespace Quen {
 
@@ -15,17 +16,17 @@ namespace {
 
 constexpr const char* kItemTemplate = "Prefabs/UILanguagesItem";
 constexpr Eng::Vec2 kPanelPortrait{660, 640};
-constexpr Eng::Vec2 kPanelLandscape{900, 600};
-constexpr float kTopBarHeight = 110;
+constexpr Eng::Vec2 kPanelLandscape{792, 500};
 
 struct GridSpec {
+    float topBar;
     Eng::Vec2 item;
     float columnX;
     float top;
     float step;
 };
-constexpr GridSpec kGridPortrait{{296, 82}, 152, 150, 93};
-constexpr GridSpec kGridLandscape{{400, 74}, 210, 130, 84};
+constexpr GridSpec kGridPortrait{110, {296, 82}, 152, 150, 93};
+constexpr GridSpec kGridLandscape{90, {360, 64}, 190, 115, 74};
 
 }  // namespace
 
@@ -63,13 +64,13 @@ void UILanguages::Init() {
 
 void UILanguages::Layout() {
     const Eng::Vec2 panel = isLandscape ? kPanelLandscape : kPanelPortrait;
-    if (uiPanel) uiPanel->SetSize(panel);
-    if (Eng::Node* bar = node().Find("Panel/TopBar")) {
-        bar->SetSize({panel.x, kTopBarHeight});
-        bar->SetAnchoredPosition({0, panel.y / 2 - kTopBarHeight / 2});
-        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({panel.x / 2 - 60, 0});
-    }
     const GridSpec& g = isLandscape ? kGridLandscape : kGridPortrait;
+    FitDialogPanel(uiPanel, panel, isLandscape, true);
+    if (Eng::Node* bar = node().Find("Panel/TopBar")) {
+        bar->SetSize({panel.x, g.topBar});
+        bar->SetAnchoredPosition({0, panel.y / 2 - g.topBar / 2});
+        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({panel.x / 2 - 56, 0});
+    }
     for (std::size_t i = 0; i < items_.size(); ++i) {
         Eng::Node* n = items_[i]->GetNode();
         const int column = static_cast<int>(i % 2), line = static_cast<int>(i / 2);

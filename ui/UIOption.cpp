@@ -11,6 +11,7 @@
 #include "ui/MsgType.h"
 #include "ui/UILanguages.h"
 #include "ui/UIManager.h"
+#include "ui/UIStartGameBox.h"
 #include "ui/UIStatistics.h"
 
 namespace Quen {
@@ -18,14 +19,17 @@ namespace Quen {
 namespace {
 
 constexpr Eng::Vec2 kPanelPortrait{660, 900};
-constexpr Eng::Vec2 kPanelLandscape{1180, 620};
-constexpr float kTopBarHeight = 110;
+constexpr Eng::Vec2 kPanelLandscape{792, 520};
+constexpr float kTopBarPortrait = 110, kTopBarLandscape = 90;
 
-// The rows in order; portrait stacks them, landscape splits them into two columns of three.
+// The rows in order. Portrait stacks them, label left and control right; landscape splits them
+// into two columns of three, each label over its control.
 constexpr const char* kRows[] = {"Draw", "Hand", "Music", "Sound", "Notify", "Language"};
 constexpr float kRowPortraitTop = 285, kRowPortraitStep = 95, kRowPortraitWidth = 580;
-constexpr float kRowLandscapeTop = 150, kRowLandscapeStep = 100, kRowLandscapeWidth = 530;
-constexpr float kColumnX = 285;
+constexpr Eng::Vec2 kControlPortrait{260, 64}, kSegmentPortrait{124, 56};
+constexpr float kRowLandscapeTop = 110, kRowLandscapeStep = 105, kRowLandscapeWidth = 360, kColumnX = 190;
+constexpr Eng::Vec2 kControlLandscape{360, 56}, kSegmentLandscape{174, 50};
+constexpr float kStatisticsPortraitY = -330, kStatisticsLandscapeY = -200;
 
 Eng::Toggle* ToggleAt(Eng::Node& root, const std::string& path) {
     Eng::Node* n = root.Find(path);
@@ -101,35 +105,59 @@ void UIOption::ShowLanguageName() {
 
 void UIOption::Layout() {
     Eng::Node& root = node();
-    if (uiPanel) uiPanel->SetSize(isLandscape ? kPanelLandscape : kPanelPortrait);
     const Eng::Vec2 panel = isLandscape ? kPanelLandscape : kPanelPortrait;
+    FitDialogPanel(uiPanel, panel, isLandscape, true);
     if (Eng::Node* bar = root.Find("Panel/TopBar")) {
-        bar->SetSize({panel.x, kTopBarHeight});
-        bar->SetAnchoredPosition({0, panel.y / 2 - kTopBarHeight / 2});
-        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({panel.x / 2 - 60, 0});
+        const float h = isLandscape ? kTopBarLandscape : kTopBarPortrait;
+        bar->SetSize({panel.x, h});
+        bar->SetAnchoredPosition({0, panel.y / 2 - h / 2});
+        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({panel.x / 2 - 56, 0});
     }
+    const float width = isLandscape ? kRowLandscapeWidth : kRowPortraitWidth;
+    const Eng::Vec2 control = isLandscape ? kControlLandscape : kControlPortrait;
+    const Eng::Vec2 segment = isLandscape ? kSegmentLandscape : kSegmentPortrait;
     for (int i = 0; i < 6; ++i) {
         Eng::Node* row = root.Find(std::string("Panel/Rows/") + kRows[i]);
         if (!row) continue;
-        const float width = isLandscape ? kRowLandscapeWidth : kRowPortraitWidth;
         row->SetSize({width, 90});
+        Eng::Node* label = row->Find("Label");
+        Eng::Node* switchNode = row->Find("Switch");
+        Eng::Node* button = row->Find("LanguageButton");
+        Eng::Vec2 controlAt;
         if (isLandscape) {
             const int column = i / 3, line = i % 3;
             row->SetAnchoredPosition({column == 0 ? -kColumnX : kColumnX, kRowLandscapeTop - line * kRowLandscapeStep});
+            if (label) {
+                label->SetSize({width - 8, 34});
+                label->SetAnchoredPosition({4, 28});
+            }
+            controlAt = {0, -18};
         } else {
             row->SetAnchoredPosition({0, kRowPortraitTop - i * kRowPortraitStep});
+            if (label) {
+                label->SetSize({width - 300, 60});
+                label->SetAnchoredPosition({-width / 2 + 10 + (width - 300) / 2, 0});
+            }
+            controlAt = {width / 2 - control.x / 2 - 10, 0};
         }
-        // Label on the left half, control on the right.
-        if (Eng::Node* label = row->Find("Label")) {
-            label->SetSize({width - 300, 60});
-            label->SetAnchoredPosition({-width / 2 + 10 + (width - 300) / 2, 0});
+        for (Eng::Node* c : {switchNode, button}) {
+            if (!c) continue;
+            c->SetSize(control);
+            c->SetAnchoredPosition(controlAt);
         }
-        for (const char* control : {"Switch", "LanguageButton"})
-            if (Eng::Node* c = row->Find(control)) c->SetAnchoredPosition({width / 2 - 140, 0});
+        if (switchNode && switchNode->ChildCount() == 2) {
+            const float x = control.x / 4 - 1;
+            switchNode->Child(0)->SetSize(segment);
+            switchNode->Child(0)->SetAnchoredPosition({-x, 0});
+            switchNode->Child(1)->SetSize(segment);
+            switchNode->Child(1)->SetAnchoredPosition({x, 0});
+        }
         if (Eng::Node* line = row->Find("Line")) line->SetSize({width, 2});
     }
-    if (Eng::Node* stats = root.Find("Panel/StatisticsButton"))
-        stats->SetAnchoredPosition({0, isLandscape ? -200.0f : -330.0f});
+    if (Eng::Node* stats = root.Find("Panel/StatisticsButton")) {
+        stats->SetAnchoredPosition({0, isLandscape ? kStatisticsLandscapeY : kStatisticsPortraitY});
+        stats->SetSize(isLandscape ? Eng::Vec2{400, 84} : Eng::Vec2{460, 96});
+    }
 }
 
 void UIOption::OnDraw1Changed(bool value) {

@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "ui/I18NManager.h"
 #include "ui/UIMessageBox.h"
+#include "ui/UIStartGameBox.h"
 #include "ui/UIStatisticsItem.h"
 
 namespace Quen {
@@ -54,11 +55,13 @@ struct TableSpec {
     float labelWidth;
     float columnX[3];   // centres of the three figure columns
     float columnWidth;
-    float resetY;
+    Eng::Vec2 reset;  // centre of the reset button
     Eng::Vec2 resetSize;
+    bool resetIcon;
 };
-constexpr TableSpec kPortrait{{660, 860}, 110, 270, 200, 72, 64, -305, 225, {-15, 115, 245}, 126, -350, {420, 88}};
-constexpr TableSpec kLandscape{{1100, 660}, 100, 200, 150, 54, 50, -520, 340, {-55, 175, 405}, 220, -265, {420, 80}};
+// Landscape has no room under the table: the reset button moves into the top bar.
+constexpr TableSpec kPortrait{{660, 860}, 110, 270, 200, 72, 64, -305, 225, {-15, 115, 245}, 126, {0, -350}, {420, 88}, true};
+constexpr TableSpec kLandscape{{792, 540}, 90, 150, 95, 50, 46, -376, 240, {-51, 119, 289}, 166, {-276, 225}, {200, 60}, false};
 
 }  // namespace
 
@@ -109,12 +112,14 @@ void UIStatistics::Refresh() {
 
 void UIStatistics::Layout() {
     const TableSpec& t = isLandscape ? kLandscape : kPortrait;
-    if (uiPanel) uiPanel->SetSize(t.panel);
+    FitDialogPanel(uiPanel, t.panel, isLandscape, true);
     Eng::Node& root = node();
     if (Eng::Node* bar = root.Find("Panel/TopBar")) {
         bar->SetSize({t.panel.x, t.topBar});
         bar->SetAnchoredPosition({0, t.panel.y / 2 - t.topBar / 2});
-        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({t.panel.x / 2 - 60, 0});
+        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({t.panel.x / 2 - 56, 0});
+        // Keeps clear of the reset button when it sits in the bar.
+        if (Eng::Node* title = bar->Find("Title")) title->SetSize({t.resetIcon ? t.panel.x - 220 : t.panel.x - 460, 64});
     }
     if (!gridTrans) return;
     const float rowWidth = t.columnX[2] + t.columnWidth / 2 - t.labelLeft;
@@ -145,8 +150,12 @@ void UIStatistics::Layout() {
             }
     }
     if (resetButton) {
-        resetButton->GetNode()->SetAnchoredPosition({0, t.resetY});
-        resetButton->GetNode()->SetSize(t.resetSize);
+        Eng::Node* reset = resetButton->GetNode();
+        reset->SetAnchoredPosition(t.reset);
+        reset->SetSize(t.resetSize);
+        if (Eng::Node* icon = reset->Find("Icon")) icon->SetActive(t.resetIcon);
+        if (Eng::Node* label = reset->Find("Label"))
+            label->SetOffsets({t.resetIcon ? 84.0f : 16.0f, 12}, {t.resetIcon ? -24.0f : -16.0f, -6});
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ui/EventManager.h"
 #include "ui/I18NManager.h"
 #include "ui/MsgType.h"
+#include "ui/UIStartGameBox.h"
 #include "ui/UIStatistics.h"
 #include "data/DataStatistics.h"
 #include "ui/UIThemeItem.h"
@@ -48,7 +49,7 @@ struct GridSpec {
     float gridTop;  // top edge of the first row
 };
 constexpr GridSpec kPortrait{{660, 1020}, 110, 3, {180, 270}, {22, 22}, 382};
-constexpr GridSpec kLandscape{{960, 660}, 100, 4, {190, 236}, {26, 20}, 212};
+constexpr GridSpec kLandscape{{792, 540}, 90, 4, {170, 200}, {18, 16}, 166};
 
 }  // namespace
 
@@ -102,11 +103,11 @@ void UITheme::Refresh() {
 
 void UITheme::Layout() {
     const GridSpec& g = isLandscape ? kLandscape : kPortrait;
-    if (uiPanel) uiPanel->SetSize(g.panel);
+    FitDialogPanel(uiPanel, g.panel, isLandscape, true);
     if (Eng::Node* bar = node().Find("Panel/TopBar")) {
         bar->SetSize({g.panel.x, g.topBar});
         bar->SetAnchoredPosition({0, g.panel.y / 2 - g.topBar / 2});
-        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({g.panel.x / 2 - 60, 0});
+        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({g.panel.x / 2 - 56, 0});
     }
     const int count = static_cast<int>(items_.size());
     for (int i = 0; i < count; ++i) {
