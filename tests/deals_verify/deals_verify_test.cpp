@@ -155,7 +155,7 @@ class DealsVerify : public ::testing::TestWithParam<int> {};
 TEST_P(DealsVerify, EverySolutionWinsOnTheGameTable) {
     const int difficulty = GetParam();
     const std::string path = SourcePath(difficulty);
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " has not been produced yet";
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: the library would ship without these deals";
     std::string error;
     auto deals = LevelHelper::LoadSource(path, difficulty, error);
     ASSERT_TRUE(deals) << error;
@@ -189,7 +189,7 @@ TEST_P(DealsVerify, EverySolutionWinsOnTheGameTable) {
 TEST_P(DealsVerify, ShippedLibraryHoldsTheSortedSources) {
     const int difficulty = GetParam();
     const std::string path = SourcePath(difficulty);
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " has not been produced yet";
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: the library would ship without these deals";
     std::string error;
     auto deals = LevelHelper::LoadSource(path, difficulty, error);
     ASSERT_TRUE(deals) << error;
