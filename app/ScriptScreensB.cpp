@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "app/AssetCheck.h"
 #include "app/ScriptDriver.h"
 #include "data/DataThemeList.h"
+#include "data/PlayerManager.h"
 #include "data/SettingManager.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
@@ -71,6 +73,23 @@ void AddDialogCommands(ScriptDriver& driver) {
     });
     driver.AddDumpField("themeId", [] { return Quen::ProfileThemeList().selectId; });
     driver.AddBusyCheck(ScreensBusy);
+}
+
+void AddDialogAssetReferences(AssetCheckInput& in) {
+    for (const char* name : {"UIStartGameBox", "UIGameComplete", "UINoMoreMoveVideoGet", "UIOption", "UILanguages",
+                             "UILanguagesItem", "UIStatistics", "UITheme", "UIThemeItem"})
+        in.codeTemplates.push_back(std::string("Prefabs/") + name);
+    for (const char* clip : {Quen::UIStartGameBox::kClipOpen, Quen::UIStartGameBox::kClipClose,
+                             Quen::UIGameComplete::kClipOpen, Quen::UIGameComplete::kClipClose})
+        in.codeClips.push_back(clip);
+    for (const char* key : {"win.totalwins", "theme.locked_wins", "theme.locked", "nomoremove.offer",
+                            "nomoremove.novideo", "nomoremove.nomagic"})
+        in.codeTextKeys.push_back(key);
+    // The theme entries show every theme's preview and card back.
+    for (const Quen::DataTheme& theme : Quen::PlayerManager::Instance().GetThemeList().themeList) {
+        in.codeSprites.push_back("Texture/bg_thumbnail/" + theme.thumbnail);
+        in.codeSprites.push_back("Texture/Card/" + theme.cardBg);
+    }
 }
 
 }  // namespace App

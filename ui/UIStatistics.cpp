@@ -1,12 +1,10 @@
 #include "ui/UIStatistics.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "data/DataStatistics.h"
 #include "data/PlayerManager.h"
 #include "engine/Button.h"
-#include "engine/Context.h"
 #include "engine/Node.h"
 #include "ui/I18NManager.h"
 #include "ui/UIMessageBox.h"
@@ -16,24 +14,6 @@
 namespace Quen {
 
 namespace {
-
-// Profile seam: the profile's record once PlayerManager holds it (GetDataStatistics()); until
-// then a record of this context, read from the store on first use.
-struct LocalStatistics {
-    LocalStatistics() { record.Load(); }
-    DataStatistics record;
-};
-
-template <class P>
-DataStatistics* StatisticsOf(P& profile) {
-    if constexpr (requires { profile.GetDataStatistics(); }) {
-        auto&& r = profile.GetDataStatistics();
-        if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(r)>>) return r;
-        else return &r;
-    } else {
-        return nullptr;
-    }
-}
 
 std::int32_t SmallestNonZero(std::int32_t a, std::int32_t b) {
     if (a == 0) return b;
@@ -65,10 +45,7 @@ constexpr TableSpec kLandscape{{792, 540}, 90, 150, 95, 50, 46, -376, 240, {-51,
 
 }  // namespace
 
-DataStatistics& ProfileStatistics() {
-    if (DataStatistics* s = StatisticsOf(PlayerManager::Instance())) return *s;
-    return Eng::Single<LocalStatistics>().record;
-}
+DataStatistics& ProfileStatistics() { return PlayerManager::Instance().GetDataStatistics(); }
 
 SuitStatistics UIStatistics::Combine(const SuitStatistics& a, const SuitStatistics& b) {
     SuitStatistics s;

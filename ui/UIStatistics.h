@@ -20,7 +20,7 @@ class DataStatistics;
 struct SuitStatistics;
 class UIStatisticsItem;
 
-// The profile's statistics record (PlayerManager's, once the profile holds it).
+// The profile's statistics record (PlayerManager's).
 DataStatistics& ProfileStatistics();
 
 class UIStatistics : public UIDialog {

@@ -1,7 +1,6 @@
 #include "ui/UITheme.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "data/DataThemeList.h"
 #include "data/PlayerManager.h"
@@ -12,8 +11,6 @@
 #include "ui/I18NManager.h"
 #include "ui/MsgType.h"
 #include "ui/UIStartGameBox.h"
-#include "ui/UIStatistics.h"
-#include "data/DataStatistics.h"
 #include "ui/UIThemeItem.h"
 
 namespace Quen {
@@ -21,24 +18,6 @@ namespace Quen {
 namespace {
 
 constexpr const char* kItemTemplate = "Prefabs/UIThemeItem";
-
-// Profile seam: the profile's list once PlayerManager holds it (GetThemeList()); until then a
-// list of this context, loaded on first use with the wins of the profile's statistics.
-struct LocalThemeList {
-    LocalThemeList() { list.Load(ProfileStatistics().GetTotalWin()); }
-    DataThemeList list;
-};
-
-template <class P>
-DataThemeList* ThemeListOf(P& profile) {
-    if constexpr (requires { profile.GetThemeList(); }) {
-        auto&& r = profile.GetThemeList();
-        if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(r)>>) return r;
-        else return &r;
-    } else {
-        return nullptr;
-    }
-}
 
 struct GridSpec {
     Eng::Vec2 panel;
@@ -53,10 +32,7 @@ constexpr GridSpec kLandscape{{792, 540}, 90, 4, {170, 200}, {18, 16}, 166};
 
 }  // namespace
 
-DataThemeList& ProfileThemeList() {
-    if (DataThemeList* l = ThemeListOf(PlayerManager::Instance())) return *l;
-    return Eng::Single<LocalThemeList>().list;
-}
+DataThemeList& ProfileThemeList() { return PlayerManager::Instance().GetThemeList(); }
 
 void UITheme::Init() {
     gridTrans = node().Find("Panel/Grid");

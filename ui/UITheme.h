@@ -22,7 +22,7 @@ namespace Quen {
 class DataThemeList;
 class UIThemeItem;
 
-// The profile's theme list (PlayerManager's, once the profile holds it).
+// The profile's theme list (PlayerManager's).
 DataThemeList& ProfileThemeList();
 
 class UITheme : public UIDialog {
