@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "data/SqliteDb.h"
 #include "ui/UIManager.h"
 
 namespace App {
@@ -75,6 +76,7 @@ MainScene BuildMainScene(Eng::Node& root) {
     s.music->SetTag("GameBgMusic");
     s.levelDb = Eng::Node::Create("LevelDBManager", s.persistent);
     s.levelDb->SetTag("LevelDBManager");
+    s.levelDb->AddComponent<Quen::SqliteDb>();
     return s;
 }
 
