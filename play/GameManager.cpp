@@ -58,15 +58,20 @@ void GameManager::StartUp() {
     startedUp_ = true;
     Eng::Engine* engine = Eng::CurrentEngine();
 
-    // 1. Game analytics and attribution start here (SolitaireAnalytics.Init).
+    // 1. Game analytics, which also starts attribution.
+    // SolitaireAnalytics::Instance().Init();
     // 2. Only one pointer is tracked.
     if (engine) engine->GetInput().SetMultiTouch(false);
     // 3. Frame rate and drag threshold.
     QuTools::SetDragThresholdAndFrameRate(60);
-    // 4. The loading screen is shown here.
-    // 5. The deal library opens its database here (LevelManager).
-    // 6. The language is chosen here (I18NManager.InitLanguage).
-    // 7. Orientation, safe area and table size.
+    // 4. The loading screen.
+    // UIManager::Instance()->Show<UILoading>();  (kept as loadingScene)
+    // 5. The deal library opens its database now.
+    // LevelManager::Instance();
+    // 6. The language.
+    // I18NManager::Instance().InitLanguage();
+    // 7. Orientation, safe area and table size. The orientation tracker (DeviceOrientationChange)
+    // reports device turns to OnDeviceOrientationChange once it exists.
     SetupOrientation();
     // 8. The table: rule set, cards, stacks, layout and the saved game.
     if (!gameController) {
@@ -76,10 +81,12 @@ void GameManager::StartUp() {
         gameController->Init(myOrientation == MyOrientation::Landscape);
     else
         Eng::Log::Error("GameManager: no table controller in the scene");
-    // 9. Card style (UpdateCardStyle), menu bar and score bar are set up here.
+    // 9. Card style, menu bar and score bar.
+    // UpdateCardStyle(); UIManager::Instance()->Show<UIMenu>(); UIManager::Instance()->Show<UITop>();
     // 10. The game's message handlers.
     AddListener();
-    // 11. The ad kit starts here ("MESSAGE_ADCONFIG_READY" -> OnAdConfigReady, GameAdHelper.Setup).
+    // 11. The ad kit.
+    // Kz::KzBroadcaster::AddListener("MESSAGE_ADCONFIG_READY", OnAdConfigReady); GameAdHelper::Setup();
 
     // Until the loading screen asks for it, a player who never started a game gets one now.
     if (PlayerManager::Instance().PlayTime() == 0) runner_.Start(DealFirstGame());
