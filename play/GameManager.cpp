@@ -1,8 +1,14 @@
 #include "play/GameManager.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
+#include "data/DataThemeList.h"
+#include "data/LevelManager.h"
 #include "data/PlayerManager.h"
 #include "data/SettingManager.h"
 #include "engine/Canvas.h"
@@ -10,18 +16,34 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "kit/core/Broadcaster.h"
 #include "play/AutoComplete.h"
+#include "play/DeviceOrientationChange.h"
 #include "play/GameController.h"
+#include "play/GameSaveHelper.h"
 #include "play/QuTools.h"
+#include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/RecordList.h"
+#include "table/Stack.h"
 #include "ui/EventManager.h"
+#include "ui/I18NManager.h"
 #include "ui/MsgType.h"
+#include "ui/ResManager.h"
 #include "ui/SoundManager.h"
 #include "ui/SoundRes.h"
+#include "ui/UDGameScore.h"
+#include "ui/UDNoMoreMove.h"
+#include "ui/UIGameComplete.h"
+#include "ui/UILoading.h"
 #include "ui/UIManager.h"
+#include "ui/UIMenu.h"
+#include "ui/UINoMoreMove.h"
+#include "ui/UIStartGameBox.h"
+#include "ui/UIToast.h"
+#include "ui/UITop.h"
 
 namespace Quen {
 
@@ -34,7 +56,57 @@ struct ManagerSlot {
 // Relative tolerance of the safe-area comparison.
 bool Differs(float a, float b) { return std::fabs(a - b) > 1e-6f * std::max(std::fabs(a), std::fabs(b)); }
 
+// The handlers look the controller up, so a message that arrives after the scene has gone finds
+// nothing instead of a freed controller.
+template <class F>
+auto WithManager(F f) {
+    return [f](const Message& m) {
+        if (GameManager* gm = GameManager::Instance()) f(*gm, m);
+    };
+}
+
+// The magic move of the table controller (its search and its start). The controller's hint
+// engineer adds them; until then there is never a magic move.
+template <class C>
+bool FindsMagicMove(C& controller) {
+    if constexpr (requires { controller.FindMagicMove(); }) {
+        auto found = controller.FindMagicMove();
+        if constexpr (std::is_constructible_v<bool, decltype(found)>)
+            return static_cast<bool>(found);
+        else
+            return found.GetCard() != nullptr;
+    } else {
+        return false;
+    }
+}
+
+template <class C>
+bool StartsMagicMove(C& controller) {
+    if constexpr (requires { controller.StartMagicMove(); }) {
+        return static_cast<bool>(controller.StartMagicMove());
+    } else {
+        return false;
+    }
+}
+
+// A whole decimal number, optionally signed, with blanks around it.
+std::optional<int32_t> WholeNumber(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+int32_t ClampToInt32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
+
+GameKitSeam& GameKitSeam::Instance() { return Eng::Single<GameKitSeam>(); }
 
 GameManager::~GameManager() {
     if (!Eng::Context::HasCurrent()) return;
@@ -57,60 +129,88 @@ void GameManager::StartUp() {
     if (startedUp_) return;
     startedUp_ = true;
     Eng::Engine* engine = Eng::CurrentEngine();
+    GameKitSeam& kit = GameKitSeam::Instance();
 
     // 1. Game analytics, which also starts attribution.
-    // SolitaireAnalytics::Instance().Init();
+    if (kit.analyticsInit) kit.analyticsInit();
     // 2. Only one pointer is tracked.
     if (engine) engine->GetInput().SetMultiTouch(false);
     // 3. Frame rate and drag threshold.
     QuTools::SetDragThresholdAndFrameRate(60);
-    // 4. The loading screen.
-    // UIManager::Instance()->Show<UILoading>();  (kept as loadingScene)
+    // 4. The loading screen covers the table while the managers come up; at its end it asks for
+    // the first game of a new player. It lies over the screens, so a scene without them (the
+    // table's own tests) has none.
+    if (UIManager* ui = UIManager::Instance()) loadingScene = UILoadingScene::Create(ui->GetNode());
     // 5. The deal library opens its database now.
-    // LevelManager::Instance();
+    LevelManager::Instance();
     // 6. The language.
-    // I18NManager::Instance().InitLanguage();
-    // 7. Orientation, safe area and table size. The orientation tracker (DeviceOrientationChange)
-    // reports device turns to OnDeviceOrientationChange once it exists.
+    I18NManager::Instance().InitLanguage();
+    // 7. Orientation, safe area and table size.
     SetupOrientation();
     // 8. The table: rule set, cards, stacks, layout and the saved game.
     if (!gameController) {
         if (Eng::Node* table = Eng::Node::FindWithTag("GameTable")) gameController = table->GetComponent<GameController>();
     }
+    GameSaveHelper::InstallTableHooks();
     if (gameController)
         gameController->Init(myOrientation == MyOrientation::Landscape);
     else
         Eng::Log::Error("GameManager: no table controller in the scene");
     // 9. Card style, menu bar and score bar.
-    // UpdateCardStyle(); UIManager::Instance()->Show<UIMenu>(); UIManager::Instance()->Show<UITop>();
+    SetupUI();
     // 10. The game's message handlers.
     AddListener();
     // 11. The ad kit.
-    // Kz::KzBroadcaster::AddListener("MESSAGE_ADCONFIG_READY", OnAdConfigReady); GameAdHelper::Setup();
+    SetupAdSdk();
 
-    // Until the loading screen asks for it, a player who never started a game gets one now.
-    if (PlayerManager::Instance().PlayTime() == 0) runner_.Start(DealFirstGame());
+    // Without a loading screen nobody else asks for a new player's first game.
+    if (!loadingScene && PlayerManager::Instance().PlayTime() == 0)
+        startRunner_.Start([]() -> Eng::Task {
+            // The handlers registered above hear messages once the bus has applied them.
+            do {
+                co_await Eng::NextFrame();
+            } while (EventManager::Instance().HasPending());
+            EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
+        }());
 }
 
-Eng::Task GameManager::DealFirstGame() {
-    // The handlers registered above hear messages once the bus has applied them.
-    do {
-        co_await Eng::NextFrame();
-    } while (EventManager::Instance().HasPending());
-    EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
+bool GameManager::IsStartUpPending() const {
+    if (startRunner_.Count() > 0 || layoutRunner_.Count() > 0) return true;
+    const UILoadingScene* loading = loadingScene ? UILoadingScene::Find() : nullptr;
+    return loading && loading->IsRunning();
 }
 
 void GameManager::AddListener() {
     auto& bus = EventManager::Instance();
-    bus.AddListener(MsgType::UI_Menu_Undo, [this](const Message&) { HandleEventUndo(); });
-    bus.AddListener(MsgType::UI_Menu_Hit, [this](const Message&) { HandleEventHint(); });
-    bus.AddListener(MsgType::UI_Menu_Replay, [this](const Message&) { HandleEventReplayGame(); });
-    bus.AddListener(MsgType::UI_Menu_NewGame, [this](const Message&) { HandleEventNewGame(); });
-    bus.AddListener(MsgType::UI_Menu_NewWinableGame, [this](const Message&) { HandleEventNewWinableGame(); });
-    bus.AddListener(MsgType::Game_Card_Move, [this](const Message&) { HandleEventAfterCardMove(); });
-    // The settings handlers (orientation, left hand, automatic hint) register here.
-    bus.AddListener(MsgType::Game_AutoComplete, [this](const Message&) { HandleAutoComplete(); });
-    // "UI_MagicWand_VideoUse" registers here with the magic move.
+    bus.AddListener(MsgType::UI_Menu_Undo, WithManager([](GameManager& gm, const Message&) { gm.HandleEventUndo(); }));
+    bus.AddListener(MsgType::UI_Menu_Hit, WithManager([](GameManager& gm, const Message&) { gm.HandleEventHint(); }));
+    bus.AddListener(MsgType::UI_Menu_Replay,
+                    WithManager([](GameManager& gm, const Message&) { gm.HandleEventReplayGame(); }));
+    bus.AddListener(MsgType::UI_Menu_NewGame,
+                    WithManager([](GameManager& gm, const Message&) { gm.HandleEventNewGame(); }));
+    bus.AddListener(MsgType::UI_Menu_NewWinableGame,
+                    WithManager([](GameManager& gm, const Message&) { gm.HandleEventNewWinableGame(); }));
+    bus.AddListener(MsgType::Game_Card_Move,
+                    WithManager([](GameManager& gm, const Message&) { gm.HandleEventAfterCardMove(); }));
+    bus.AddListener(MsgType::UI_Setting_Orientation_Changed, WithManager([](GameManager& gm, const Message& m) {
+                        // The payload names the orientation; a number or the value itself is taken too.
+                        std::string name;
+                        if (const std::string* s = m.Data<std::string>()) name = *s;
+                        else if (const char* const* c = m.Data<const char*>(); c && *c) name = *c;
+                        else if (const MyOrientation* o = m.Data<MyOrientation>()) name = ScreenOrientationTools::Name(*o);
+                        else if (const int32_t* i = m.Data<int32_t>()) {
+                            if (auto o = ScreenOrientationTools::FromSetting(*i)) name = ScreenOrientationTools::Name(*o);
+                        }
+                        gm.HandleEventSettingOrientation(name);
+                    }));
+    bus.AddListener(MsgType::UI_Setting_LeftHand_Changed,
+                    WithManager([](GameManager& gm, const Message&) { gm.HandleEventSettingLeftHand(); }));
+    bus.AddListener(MsgType::UI_Setting_AutoHint_Changed,
+                    WithManager([](GameManager& gm, const Message&) { gm.HandleEventSettingAutoHint(); }));
+    bus.AddListener(MsgType::Game_AutoComplete,
+                    WithManager([](GameManager& gm, const Message&) { gm.HandleAutoComplete(); }));
+    bus.AddListener(MsgType::UI_MagicWand_VideoUse,
+                    WithManager([](GameManager& gm, const Message&) { gm.HandleMagicWandVideoUse(); }));
 }
 
 void GameManager::SetupOrientation() {
@@ -153,6 +253,8 @@ void GameManager::UpdateReferenceResolution() {
 TableInsets GameManager::GetGameTableRectOffset() {
     TableInsets offset;
     bool notch = false;
+    // Android's rule; the desktop follows it, so a simulated safe area (--safe-area) insets the
+    // table as a phone's cut-out would.
     if (Eng::Engine* engine = Eng::CurrentEngine()) {
         const Eng::Screen& screen = engine->GetScreen();
         Eng::RectF safe = screen.SafeArea();
@@ -177,7 +279,64 @@ void GameManager::SetupGameTableSize(bool updateTableSize) {
     if (updateTableSize) ShareData::SetGameTableSize(static_cast<int32_t>(myOrientation), offset);
 }
 
-// ---- queries and saving ----
+void GameManager::SetupUI() {
+    UpdateCardStyle();
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->Show<UIMenu>();
+        ui->Show<UITop>();
+    }
+}
+
+void GameManager::UpdateCardStyle() {
+    const DataTheme* theme = PlayerManager::Instance().GetThemeList().GetCurrentTheme();
+    if (!theme) return;
+    const Eng::Sprite back = theme->cardBg.empty() ? Eng::Sprite{} : ResManager::LoadCardSprite(theme->cardBg);
+    for (Card* card : ShareData::Cards()) {
+        if (!card) continue;
+        card->Style = theme->cardStyle;
+        card->SetCardImage();
+        if (back.Valid()) card->SetCardBackStyle(back);
+    }
+}
+
+void GameManager::SetupAdSdk() {
+    Kz::Broadcaster::AddListener<>("MESSAGE_ADCONFIG_READY", [] {
+        if (GameManager* gm = GameManager::Instance()) gm->OnAdConfigReady();
+    });
+    if (auto& setup = GameKitSeam::Instance().adSetup) setup();
+}
+
+void GameManager::OnAdConfigReady() {
+    Eng::Log::Info("OnAdConfigReady");
+    const auto& remote = GameKitSeam::Instance().remoteString;
+    const std::string value = remote ? remote(REMOTE_NOMOREMOVE_MAX, "") : std::string();
+    if (!value.empty()) {
+        if (auto n = WholeNumber(value)) Remote_ShowNoMoreMoveMaxCount = *n;
+    }
+    Eng::Log::Info("Remote_ShowNoMoreMoveMaxCount:" + std::to_string(Remote_ShowNoMoreMoveMaxCount));
+}
+
+// ---- every frame ----
+
+void GameManager::Update(float) {
+    Eng::Engine* engine = Eng::CurrentEngine();
+    if (engine && engine->GetScreen().BackPressed()) OnEscapeKeyDown();
+
+    // Moves the table makes by itself (a deal, auto-complete, the magic move) end without a
+    // message of their own when they give up or land; the table they leave is saved too.
+    const bool autoPlay = ShareData::Game() && ShareData::Game()->isAutoPlay;
+    if (wasAutoPlay_ && !autoPlay) savePending_ = true;
+    wasAutoPlay_ = autoPlay;
+
+    // Saved here rather than inside the move's message: a stock touch counts its step after
+    // announcing the move.
+    if (savePending_ && !autoPlay) {
+        savePending_ = false;
+        SaveGameData();
+    }
+}
+
+// ---- queries, saving, back key ----
 
 bool GameManager::CanReplayGame() const {
     GameLogic* logic = ShareData::Get().gameLogic;
@@ -191,6 +350,80 @@ void GameManager::SaveGameData() {
 
 void GameManager::OnApplicationPause(bool paused) {
     if (paused) SaveGameData();
+}
+
+bool GameManager::CloseTopUI() {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return false;
+    if (ui->Close()) return true;
+    return ui->Close<UIStartGameBox>();
+}
+
+void GameManager::OnEscapeKeyDown() {
+    GameKitSeam& kit = GameKitSeam::Instance();
+    if (kit.closeSelfAdDialog && kit.closeSelfAdDialog()) return;
+    if (CloseTopUI()) return;
+    SaveGameData();
+    if (kit.showQuit) {
+        kit.showQuit();
+    } else if (Eng::Engine* engine = Eng::CurrentEngine()) {
+        // No quit prompt yet: the back key leaves the game, which has just been saved.
+        Eng::Log::Info("GameManager: back key with nothing open; quitting");
+        engine->RequestQuit();
+    }
+}
+
+// ---- orientation ----
+
+void GameManager::ChangeOrientationOnSetting(MyOrientation value) {
+    // Auto changes nothing now: the tracker follows the device from here on.
+    if (value == MyOrientation::Auto) return;
+    if (Eng::Engine* engine = Eng::CurrentEngine())
+        engine->GetScreen().SetOrientation(value == MyOrientation::Landscape ? Eng::ScreenOrientation::LandscapeLeft
+                                                                             : Eng::ScreenOrientation::Portrait);
+    ChangeOrientation(value);
+}
+
+void GameManager::ChangeOrientation(MyOrientation value) {
+    myOrientation = value;
+    if (value == MyOrientation::Auto) return;
+    // A newer layout replaces one still waiting for its steps.
+    layoutRunner_.StopAll();
+    layoutRunner_.Start(LayoutSequence(value == MyOrientation::Landscape));
+}
+
+Eng::Task GameManager::LayoutSequence(bool landscape) {
+    co_await Eng::NextFixedStep();
+    UpdateReferenceResolution();
+    SetupGameTableSize(false);
+    co_await Eng::NextFixedStep();
+    if (UIManager* ui = UIManager::Instance()) ui->ChangeUIOrientation(landscape);
+    if (gameController) {
+        if (landscape)
+            gameController->ChangeLandscapeLayout();
+        else
+            gameController->ChangePortraitLayout();
+    }
+}
+
+void GameManager::OnDeviceOrientationChange() {
+    if (gameController && gameController->IsUpdateGamePlay()) return;
+    Eng::Engine* engine = Eng::CurrentEngine();
+    if (!engine) return;
+    Eng::Screen& screen = engine->GetScreen();
+    const Eng::ScreenOrientation target =
+        ScreenOrientationTools::DeviceOrientationToScreenOrientation(DeviceOrientationChange::Orientation());
+    const Eng::ScreenOrientation current = screen.Orientation();
+    const auto setting = ScreenOrientationTools::FromSetting(SettingManager::Instance().GetScreenOrientation());
+    if (setting == MyOrientation::Auto) {
+        if (target == current || target == Eng::ScreenOrientation::Unknown) return;
+        screen.SetOrientation(target);
+        if (!ScreenOrientationTools::IsSameLayout(current, target))
+            ChangeOrientation(Eng::IsLandscape(target) ? MyOrientation::Landscape : MyOrientation::Portrait);
+    } else if (target != Eng::ScreenOrientation::Unknown && ScreenOrientationTools::IsSameLayout(current, target)) {
+        // A fixed setting only flips the screen within its kind; the layout stays.
+        screen.SetOrientation(target);
+    }
 }
 
 // ---- message handlers ----
@@ -207,6 +440,8 @@ void GameManager::HandleEventUndo() {
     SoundManager::Instance().PlaySound(SoundRes::undo);
     gameController->StopAllHint();
     if (reg.gameScore) reg.gameScore->Undo();
+    // The history is already one record shorter and the cards are on their way back.
+    RequestSave();
 }
 
 void GameManager::HandleEventHint() {
@@ -243,8 +478,9 @@ void GameManager::StartNewGame(GameType type) {
 }
 
 void GameManager::UpdateStatistics() {
-    // A game under way and not won counts as one lost game of its difficulty here
-    // (DataStatistics.Update(difficulty, 0, 0, 0, 0)) once the player's statistics exist.
+    GameLogic* logic = ShareData::Get().gameLogic;
+    if (!logic || logic->GetGameState() == GameState::UnStart || logic->IsWin()) return;
+    PlayerManager::Instance().GetDataStatistics().Update(GameSaveHelper::GetGameDifficulty(), false, 0, 0, 0);
 }
 
 void GameManager::HandleEventAfterCardMove() {
@@ -263,22 +499,105 @@ void GameManager::HandleEventAfterCardMove() {
         gameController->StopAllHint();
         GameWin();
     }
+    RequestSave();
 }
 
-void GameManager::CheckNoMoreMove() {
-    // The dead-end check (no stock, no hint: the no-more-moves dialog with the magic-wand offer,
-    // at most Remote_ShowNoMoreMoveMaxCount times a game) runs here with the game dialogs.
+void GameManager::HandleEventSettingOrientation(const std::string& name) {
+    std::optional<MyOrientation> value = ScreenOrientationTools::Parse(name);
+    if (!value) {
+        Eng::Log::Warning("GameManager: orientation \"" + name + "\" unknown; nothing changes");
+        return;
+    }
+    ChangeOrientationOnSetting(*value);
 }
 
-void GameManager::GameWin() {
-    if (gameController) gameController->StopTimer();
-    // The rest of the win flow runs here with the player's statistics and the win dialog:
-    // statistics and today's results, "UI_Menu_State" false, the analytics event, all 52 cards
-    // hidden, and UIGameComplete opened.
+void GameManager::HandleEventSettingLeftHand() { ChangeOrientation(myOrientation); }
+
+void GameManager::HandleEventSettingAutoHint() {
+    if (!gameController) return;
+    gameController->StopAllHint();
+    gameController->StartAutoHint();
 }
 
 void GameManager::HandleAutoComplete() {
     if (AutoComplete* ac = ShareData::Get().autoComplete) ac->Start();
+}
+
+void GameManager::HandleMagicWandVideoUse() {
+    auto& reg = ShareData::Get();
+    if (!gameController || !reg.currentGame || !reg.gameLogic) return;
+    const GameState s = reg.gameLogic->GetGameState();
+    if (gameController->IsCardMoving() || reg.gameLogic->IsWin() || gameController->IsUpdateGamePlay() ||
+        s == GameState::UnStart || s == GameState::Complete)
+        return;
+    if (!StartsMagicMove(*gameController)) {
+        UIToast::Show(I18NManager::Instance().Localize("menu.magic_fail"), UIToast::kDefaultDelay);
+        return;
+    }
+    if (auto& used = GameKitSeam::Instance().useMagicWand) used(reg.gameLogic->GetGameType());
+}
+
+void GameManager::CheckNoMoreMove() {
+    auto& reg = ShareData::Get();
+    CardGame* game = reg.currentGame;
+    GameLogic* logic = reg.gameLogic;
+    if (!gameController || !game || !logic) return;
+    if (gameController->IsUpdateGamePlay()) return;
+    if (logic->GetGameState() != GameState::Playing) return;
+    if (logic->GetShowNoMoreMoveCount() >= Remote_ShowNoMoreMoveMaxCount) {
+        Eng::Log::Info("每局只提示一次没有有效移动");
+        return;
+    }
+    if (Stack* stock = game->HasMainStacks() ? game->GetMainStack() : nullptr; stock && !stock->IsEmpty()) return;
+    if (game->HintTest()) return;
+
+    Eng::Log::Info("Game_NoMoreMove");
+    UDNoMoreMove data;
+    data.canUseMagicWand = FindsMagicMove(*gameController);
+    data.style = UINoMoreMove::StyleNoMoreMove;
+    logic->AddShowNoMoreMoveCount();
+    UINoMoreMove::Show(data);
+}
+
+void GameManager::GameWin() {
+    auto& reg = ShareData::Get();
+    if (gameController) gameController->StopTimer();
+    GameLogic* logic = reg.gameLogic;
+    GameScore* gameScore = reg.gameScore;
+    if (!logic || !gameScore) return;
+
+    const int32_t difficulty = GameSaveHelper::GetGameDifficulty();
+    const int32_t score = gameScore->GetScore();
+    const int32_t steps = gameScore->GetStep();
+    const int32_t seconds = ClampToInt32(gameScore->GetTime());
+
+    PlayerManager& player = PlayerManager::Instance();
+    DataStatistics& statistics = player.GetDataStatistics();
+    DataGameScore& today = player.GetDataGameResult();
+    // The bests before this game: the dialog compares against them.
+    const int32_t best = statistics.GetBestScore(difficulty);
+    const int32_t todayBest = today.GetTodayBestScore();
+
+    UDGameScore data;
+    data.score = score;
+    data.steps = steps;
+    data.record = std::max(best, score);
+    data.today = std::max(todayBest, score);
+    data.difficulty = difficulty;
+    data.time = gameScore->TimeString();
+    data.type = logic->GetGameType();
+    data.date = logic->GetDateTime();
+
+    today.UpdateResult(score, seconds, steps);
+    statistics.Update(difficulty, true, steps, score, seconds);
+    data.totalWin = statistics.GetTotalWin();
+
+    EventManager::Instance().PostMessageData(MsgType::UI_Menu_State, false);
+    if (auto& complete = GameKitSeam::Instance().levelComplete)
+        complete(difficulty, logic->GetLevelCode(), logic->GetGameType(), score);
+    for (Card* c : reg.cards)
+        if (c) c->SetHidden(true);
+    if (UIManager* ui = UIManager::Instance()) ui->Show<UIGameComplete>(data);
 }
 
 }  // namespace Quen

@@ -1,15 +1,21 @@
 #pragma once
-// GameManager is the spine of the running game: when the main scene starts it brings up the
-// parts of the game in a fixed order (orientation and table size, then the table controller,
-// then the message handlers), and afterwards it answers the game's messages: menu commands (new
-// game, winnable game, replay, undo, hint), the automatic finish, and the end of every card move,
-// after which it checks the auto-complete offer, a win and a dead end. It saves the game in
-// progress when the app goes to the background.
+// GameManager is the spine of the running game. When the main scene starts it brings up the parts
+// of the game in a fixed order: single-touch input and the frame rate, the loading screen, the deal
+// library, the language, the orientation with the safe area and the table size, the table
+// controller (which resumes the saved game), the card style with the menu bar and the score bar,
+// the message handlers and the ad kit. Afterwards it answers the game's messages: menu commands
+// (new game, winnable game, replay, undo, hint, magic wand), the settings that change the layout
+// or the automatic hint, and the end of every card move, after which it checks the auto-complete
+// offer, a win and a dead end. It runs the win flow, turns the layout between portrait and
+// landscape, handles the back key, and saves the game in progress: on pause, before the quit
+// prompt, and after every finished move, so a killed process loses at most the move in flight.
 //
 // A component on a node of the main scene that lives as long as the scene (Instance() finds the
 // one of the current context). It owns none of the table's objects: it reads them from the
 // registry (ShareData). Its handlers are registered once and never removed. Main thread only.
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -26,13 +32,33 @@ class Node;
 namespace Quen {
 
 class GameController;
+class UILoadingScene;
+
+// The ad and analytics kit as the application controller calls it. Kit seam: until the kit is
+// wired in, every member is empty and the controller does without: no analytics are sent, no
+// self-promotion dialog is ever open, the remote configuration holds nothing, and the quit
+// prompt is the engine's quit (the game has been saved just before). One per context.
+struct GameKitSeam {
+    std::function<void()> analyticsInit;                      // SolitaireAnalytics.Init
+    std::function<void(int32_t difficulty, int32_t levelCode, GameType type, int32_t score)> levelComplete;
+    std::function<void(GameType type)> useMagicWand;          // SolitaireAnalytics.UseMagicWand
+    std::function<void()> adSetup;                            // GameAdHelper.Setup: starts the kit
+    std::function<bool()> closeSelfAdDialog;                  // AdLogicManager.CloseSelfAdDialog
+    std::function<void()> showQuit;                           // AdLogicManager.ShowQuit
+    std::function<std::string(const std::string& key, const std::string& fallback)> remoteString;  // AdConfig.StringValue
+
+    static GameKitSeam& Instance();
+};
 
 class GameManager : public Eng::Component {
 public:
+    static constexpr const char* REMOTE_NOMOREMOVE_MAX = "nomoremove_max";
+
     GameController* gameController = nullptr;  // the table controller; found by tag when unset
     std::vector<Eng::Canvas*> canvasList;      // UI roots whose reference resolution follows the orientation
     Eng::Node* panelTrans = nullptr;           // the table panel kept clear of a screen cut-out
     MyOrientation myOrientation = MyOrientation::Portrait;
+    UILoadingScene* loadingScene = nullptr;    // shown at start
     int32_t Remote_ShowNoMoreMoveMaxCount = 1;
 
     ~GameManager() override;
@@ -41,23 +67,42 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update(float dt) override;
     void OnApplicationPause(bool paused) override;
 
     // The start-up sequence; runs once (Start calls it).
     void StartUp();
     bool IsStartedUp() const { return startedUp_; }
-    // A timed start-up step (the first deal of a new player) has not run yet.
-    bool IsStartUpPending() const { return runner_.Count() > 0; }
+    // A timed sequence of the controller (the loading screen, a layout change) has not ended yet.
+    bool IsStartUpPending() const;
 
     bool CanReplayGame() const;
+    // Closes the topmost open screen, else the start-game box; false when nothing was open.
+    bool CloseTopUI();
     void SaveGameData();
+    // The back key: a self-promotion dialog, then the topmost screen, then the start-game box;
+    // with nothing open the game is saved and the quit prompt shown.
+    void OnEscapeKeyDown();
+    // The orientation tracker saw the device turn.
+    void OnDeviceOrientationChange();
+    // The ad kit's configuration is ready: reads the remote "nomoremove_max".
+    void OnAdConfigReady();
 
     // Start-up steps.
     void SetupOrientation();
     void UpdateReferenceResolution();
-    // Insets that keep the table clear of a cut-out, in reference pixels; sets HasNotch.
+    // Insets that keep the table clear of a cut-out, in reference pixels; sets HasNotch. The
+    // desktop is treated like Android, so its simulated safe area insets the table.
     TableInsets GetGameTableRectOffset();
     void SetupGameTableSize(bool updateTableSize);
+    void SetupUI();
+    void UpdateCardStyle();
+    void SetupAdSdk();
+
+    // Orientation.
+    void ChangeOrientationOnSetting(MyOrientation value);
+    // Lays the table out again for `value` over the next fixed steps (Auto starts nothing).
+    void ChangeOrientation(MyOrientation value);
 
     // Message handlers.
     void HandleEventUndo();
@@ -66,7 +111,11 @@ public:
     void HandleEventNewGame();
     void HandleEventNewWinableGame();
     void HandleEventAfterCardMove();
+    void HandleEventSettingOrientation(const std::string& name);
+    void HandleEventSettingLeftHand();
+    void HandleEventSettingAutoHint();
     void HandleAutoComplete();
+    void HandleMagicWandVideoUse();
 
     void CheckNoMoreMove();
     void GameWin();
@@ -76,10 +125,15 @@ public:
 private:
     void AddListener();
     void StartNewGame(GameType type);
-    Eng::Task DealFirstGame();
+    Eng::Task LayoutSequence(bool landscape);
+    // Saves after a finished move, once the frame's bookkeeping (steps) is done.
+    void RequestSave() { savePending_ = true; }
 
     bool startedUp_ = false;
-    Eng::TaskRunner runner_;
+    bool savePending_ = false;
+    bool wasAutoPlay_ = false;
+    Eng::TaskRunner startRunner_;   // a new player's first deal when there is no loading screen
+    Eng::TaskRunner layoutRunner_;
 };
 
 }  // namespace Quen

@@ -3,8 +3,10 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "play/AutoComplete.h"
+#include "play/DeviceOrientationChange.h"
 #include "play/GameController.h"
 #include "play/GameManager.h"
+#include "table/GameLogic.h"
 #include "table/ShareData.h"
 
 namespace Quen {
@@ -19,6 +21,10 @@ GameManager* AttachGame(const GameSceneNodes& nodes) {
     manager->gameController = controller;
     manager->canvasList = nodes.canvases;
     manager->panelTrans = nodes.table;
+    auto* tracker = nodes.host->AddComponent<DeviceOrientationChange>();
+    tracker->OnOrientationChange.Add([] {
+        if (GameManager* m = GameManager::Instance()) m->OnDeviceOrientationChange();
+    });
     return manager;
 }
 
@@ -30,6 +36,11 @@ bool GameClockRunning() {
 bool AutoCompleteOffered() {
     AutoComplete* ac = ShareData::Get().autoComplete;
     return ac && ac->IsShowAutoButton();
+}
+
+int NoMoreMoveShownCount() {
+    GameLogic* logic = ShareData::Get().gameLogic;
+    return logic ? logic->showNoMoreMoveCount : 0;
 }
 
 bool GameSequencePending() {

@@ -20,13 +20,15 @@ struct GameSceneNodes {
     std::vector<Eng::Canvas*> canvases;      // UI roots whose reference resolution follows the orientation
 };
 
-// Adds the table controller and the application controller; the game starts up in the next
-// frame (when the controller's Start runs). Null, and a logged error, without a table or a host.
+// Adds the table controller, the application controller and the orientation tracker (whose
+// device turns reach the controller); the game starts up in the next frame (when the
+// controller's Start runs). Null, and a logged error, without a table or a host.
 GameManager* AttachGame(const GameSceneNodes& nodes);
 
 // For the script driver's dump and settle.
 bool GameClockRunning();        // the game clock runs
 bool AutoCompleteOffered();     // the auto-complete button is offered
 bool GameSequencePending();     // start-up or the automatic finish has not ended yet
+int NoMoreMoveShownCount();     // no-more-moves dialogs opened in this game
 
 }  // namespace Quen
