@@ -6,6 +6,8 @@
 #include "engine/Node.h"
 #include "play/AutoComplete.h"
 #include "play/GameSaveHelper.h"
+#include "play/HintCards.h"
+#include "play/MagicMove.h"
 #include "play/MovingCards.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
@@ -19,6 +21,7 @@
 #include "ui/MsgType.h"
 #include "ui/SoundManager.h"
 #include "ui/SoundRes.h"
+#include "ui/UIMenu.h"
 
 namespace Quen {
 
@@ -64,7 +67,10 @@ void GameController::SetupGame() {
     reg.gameScore = ShareData::Keep(std::make_shared<GameScore>());
     reg.gameLogic = ShareData::Keep(std::make_shared<GameLogic>());
     reg.recordList = ShareData::Keep(std::make_shared<RecordList>());
-    // The hint runners (reg.hint, reg.hintAuto) join here with the hints.
+    hint = ShareData::Keep(std::make_shared<Quen::Hint>(this));
+    reg.hint = hint;
+    hintAuto = ShareData::Keep(std::make_shared<HintAuto>(this));
+    reg.hintAuto = hintAuto;
     currentGame->InitCardAndStack(cardTable);
 }
 
@@ -106,7 +112,7 @@ void GameController::CheckLoadGame() {
 // ---- every frame ----
 
 void GameController::Update(float dt) {
-    // The automatic hint's idle timer runs here once it exists.
+    if (hintAuto) hintAuto->Update(dt);
     if (!startTimer) return;
     timer -= dt;
     if (timer <= 0) {
@@ -150,6 +156,9 @@ bool GameController::IsHoldingCards() const { return onTapped.has_value() || (mo
 void GameController::OnPointerDown(const Eng::PointerEvent& e) {
     StopAutoHint();
     StopUserHint();
+    Eng::Node* pressed = e.pressHit ? e.pressHit : e.hit;
+    pressOnCardOrStock_ = (pressed && pressed->GetComponentInParent<Card>()) ||
+                          (currentGame && currentGame->TestIfMainStackTouched(e.position));
     if (!currentGame || !movingCards) return;
     if (currentGame->isAutoPlay || movingCards->MoveStarted() || onTapped) return;
 
@@ -221,6 +230,12 @@ void GameController::OnPointerUp(const Eng::PointerEvent& e) {
         }
     }
     ResetTappedCard();
+}
+
+void GameController::OnPointerClick(const Eng::PointerEvent& e) {
+    if (pressOnCardOrStock_) return;
+    Eng::Node* bg = Eng::Node::FindWithTag("GameBgImage");
+    if (UIEventTrigger* trigger = bg ? bg->GetComponent<UIEventTrigger>() : nullptr) trigger->OnPointerClick(e);
 }
 
 void GameController::ResetTappedCard() {
@@ -299,30 +314,71 @@ void GameController::AddStep() {
 
 HintMode GameController::Hint() {
     GameLogic* logic = ShareData::Get().gameLogic;
-    if (!logic || !currentGame) return HintMode::Undefine;
+    if (!logic || !currentGame || !hint) return HintMode::Undefine;
     GameState s = logic->GetGameState();
-    if (s == GameState::UnStart || s == GameState::Complete || logic->IsWin() || userHintRunning_ ||
+    if (s == GameState::UnStart || s == GameState::Complete || logic->IsWin() || hint->isRunning ||
         currentGame->isAutoPlay)
         return HintMode::Undefine;
     StopAutoHint();
-    // The hint runner (Hint.Start) answers here once it exists; until then nothing is found.
-    return HintMode::Null;
+    return hint->Start();
 }
 
+bool GameController::IsUserHintRunning() const { return hint && hint->isRunning; }
+
 void GameController::HintMove(const std::vector<Card*>& cards, Stack* destination, std::function<void()> callback) {
-    // The requested hint's view (HintCards on hintsParent) is shown here once it exists.
+    if (userHint) userHint->Hide();
+    HintCards* view = HintCards::Create(hintsParent ? hintsParent : GetNode(), Eng::Vec3{0, 0, 0});
+    userHint = view;
+    if (!view) {
+        if (callback) callback();
+        return;
+    }
+    // A view hidden by a press still runs to its end; only the one on screen may end the hint.
+    auto done = [this, view, cb = std::move(callback)] {
+        if (userHint != view) return;
+        userHint = nullptr;
+        if (cb) cb();
+    };
+    if (cards.empty() && currentGame && currentGame->HasMainStacks() && destination &&
+        destination->GetId() >= currentGame->firstMainStackID)
+        view->DoHintStack(destination, std::move(done));
+    else
+        view->DoMoveCards(cards, destination, std::move(done));
 }
 
 void GameController::HintMainStack(Stack* destination, std::function<void()> callback) {
-    // The requested stock hint's view is shown here once it exists.
+    if (userHint) userHint->Hide();
+    HintCards* view = HintCards::Create(hintsParent ? hintsParent : GetNode(), Eng::Vec3{0, 0, 0});
+    userHint = view;
+    if (!view) {
+        if (callback) callback();
+        return;
+    }
+    view->DoHintStack(destination, [this, view, cb = std::move(callback)] {
+        if (userHint != view) return;
+        userHint = nullptr;
+        if (cb) cb();
+    });
 }
 
 void GameController::HintAutoCards(const std::vector<Card*>& cards) {
-    // The automatic hint's view is shown here once it exists.
+    if (autoHint || IsUpdateGamePlay() || !ShareData::IsAutoHint()) return;
+    HintCards* view = HintCards::Create(hintsParent ? hintsParent : GetNode(), Eng::Vec3{0, 0, 0});
+    if (!view) return;
+    autoHint = view;
+    view->DoAutoCards(cards, [this, view] {
+        if (autoHint == view) autoHint = nullptr;
+    });
 }
 
 void GameController::HintAutoStack(Stack* destination) {
-    // The automatic stock hint's view is shown here once it exists.
+    if (autoHint || IsUpdateGamePlay() || !ShareData::IsAutoHint()) return;
+    HintCards* view = HintCards::Create(hintsParent ? hintsParent : GetNode(), Eng::Vec3{0, 0, 0});
+    if (!view) return;
+    autoHint = view;
+    view->DoAutoStack(destination, [this, view] {
+        if (autoHint == view) autoHint = nullptr;
+    });
 }
 
 void GameController::StopAllHint() {
@@ -331,17 +387,111 @@ void GameController::StopAllHint() {
 }
 
 void GameController::StopUserHint() {
-    // The requested hint's view is hidden here once it exists.
-    userHintRunning_ = false;
+    if (userHint) {
+        userHint->Hide();
+        userHint = nullptr;
+    }
+    if (hint) hint->isRunning = false;
 }
 
 void GameController::StartAutoHint() {
     if (!ShareData::IsAutoHint()) return;
-    // The idle timer (HintAuto.Start) restarts here once it exists.
+    if (hintAuto) hintAuto->Start();
 }
 
 void GameController::StopAutoHint() {
-    // The automatic hint's view is hidden and its idle timer stopped here once they exist.
+    if (autoHint) {
+        autoHint->Hide();
+        autoHint = nullptr;
+    }
+    if (hintAuto) hintAuto->Stop();
+}
+
+// ---- magic move ----
+
+std::optional<CardAndStack> GameController::FindMagicMove() const {
+    if (!currentGame || !currentGame->HasFoundationStacks()) return std::nullopt;
+    CardGame* game = currentGame;
+    const std::vector<int32_t>& foundations = game->GetFoundationStackIDs();
+    int32_t found = 0;
+    std::optional<CardAndStack> best;
+    int32_t bestRank = 0;
+    // At most one candidate per card: its first foundation. The lowest rank wins, the first of a tie.
+    auto consider = [&](Card* card) {
+        for (int32_t fid : foundations) {
+            Stack* f = ShareData::GetStack(fid);
+            if (!f || !game->CardTest(f, card)) continue;
+            ++found;
+            if (!best || card->Rank < bestRank) {
+                best = CardAndStack(card, f);
+                bestRank = card->Rank;
+            }
+            return;
+        }
+    };
+
+    bool faceDown = false;
+    for (int32_t id = 0; id <= game->lastTableauID; ++id) {
+        Stack* s = ShareData::GetStack(id);
+        if (!s) continue;
+        for (Card* c : s->GetCards()) {
+            if (c->isUp) continue;
+            faceDown = true;
+            consider(c);
+        }
+    }
+    if (!faceDown) return std::nullopt;
+    if (found == 0) {
+        auto scan = [&](const std::vector<int32_t>& ids) {
+            for (int32_t id : ids) {
+                Stack* s = ShareData::GetStack(id);
+                if (!s) continue;
+                for (Card* c : s->GetCards()) consider(c);
+            }
+        };
+        if (game->HasDiscardStacks()) scan(game->discardStackIDs);
+        if (game->HasMainStacks()) scan(game->GetMainStackIDs());
+    }
+    Eng::Log::Info("cardAndStacks : " + std::to_string(found));
+    return best;
+}
+
+bool GameController::StartMagicMove() {
+    std::optional<CardAndStack> found = FindMagicMove();
+    Card* card = found ? found->GetCard() : nullptr;
+    Stack* destination = found ? found->GetStack() : nullptr;
+    if (!card || !destination) {
+        Eng::Log::Info("magic is null!");
+        return false;
+    }
+    Eng::Log::Info("magic ! stackId : " + std::to_string(destination->GetId()) + " card : " + card->ToString());
+    Eng::Log::Info("orign stack : " + std::to_string(card->GetStackId()));
+    currentGame->isAutoPlay = true;
+    const Eng::Vec3 target = card->GetMagicMovePosition();
+    if (!magicMove) magicMove = MagicMove::Create(hintsParent ? hintsParent : GetNode(), Eng::Vec3{0, 0, 0});
+    Stack* origin = card->stack;
+    if (!magicMove) {
+        FinishMagicMove(card, destination, origin);
+        return true;
+    }
+    magicMove->node().SetLocalPosition(Eng::Vec3{0, 0, 0});
+    magicMove->MoveTo(target, [this, card, destination, origin] { FinishMagicMove(card, destination, origin); });
+    return true;
+}
+
+void GameController::FinishMagicMove(Card* card, Stack* destination, Stack* origin) {
+    if (!currentGame) return;
+    // The table takes no input during the gesture; should it have changed anyway, the card is not
+    // forced onto a foundation that no longer takes it.
+    if (card->stack == origin && currentGame->CardTest(destination, card)) {
+        card->Flip(true, false);
+        ShareData::MoveToStack(card, destination, ShareData::OPTION_MAGIC, true, 0.3f);
+        if (currentGame->FoundationStacksContain(destination->GetId())) destination->PlayOnSiteAnimation(1, 0.2f);
+    } else {
+        Eng::Log::Warning("magic move dropped: the table changed during the wand's gesture");
+    }
+    if (RecordList* records = ShareData::Get().recordList) records->Reset();
+    currentGame->isAutoPlay = false;
 }
 
 }  // namespace Quen

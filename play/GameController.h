@@ -3,7 +3,9 @@
 // objects, lays the table out for an orientation and resumes the saved game. It turns pointer input
 // on the table into moves: a touch of the stock, a drag of a card run onto another stack, or a tap
 // that sends a card to the best place the rules find. It keeps the game clock (whole seconds from
-// the first move) and starts and stops the hint animations.
+// the first move), starts and stops the hint animations, and performs the magic move. A click on
+// the table that hits no card and not the stock is handed to the table background's click trigger
+// (the menu bar slides away and back).
 //
 // A component on the table area (tag "GameTable"), which receives every pointer event of the
 // table; the three layers it uses are found by tag when it is added. It lives as long as the main
@@ -28,6 +30,8 @@ class Card;
 class Stack;
 class CardGame;
 class MovingCards;
+class HintCards;
+class MagicMove;
 
 class GameController : public Eng::Component {
 public:
@@ -37,8 +41,13 @@ public:
     CardGame* currentGame = nullptr;
     std::optional<CardAndStack> onTapped;  // the card pressed by the current touch
     MovingCards* movingCards = nullptr;
+    HintCards* autoHint = nullptr;  // the automatic hint now on screen
+    HintCards* userHint = nullptr;  // the requested hint now on screen
     float timer = 1;  // seconds left until the next whole second of game time
     bool startTimer = false;
+    MagicMove* magicMove = nullptr;  // the wand figure, made on first use
+    Quen::Hint* hint = nullptr;      // the hint runners, made by SetupGame
+    HintAuto* hintAuto = nullptr;
 
     void Awake() override;
     void Update(float dt) override;
@@ -59,6 +68,9 @@ public:
     void OnBeginDrag(const Eng::PointerEvent& e) override;
     void OnDrag(const Eng::PointerEvent& e) override;
     void OnEndDrag(const Eng::PointerEvent& e) override;
+    // After the release of a press without drag: a press beside every card and the stock goes on
+    // to the click trigger of the table background ("GameBgImage").
+    void OnPointerClick(const Eng::PointerEvent& e) override;
 
     // Queries.
     bool IsUpdateGamePlay() const;  // the table moves cards by itself
@@ -76,8 +88,10 @@ public:
     // Stopped, with a full second to go: a new deal's clock starts at its first move.
     void ResetClock();
 
-    // Hints. Until the hint runners exist a request finds nothing (Null) and the automatic hint
-    // never fires; the refusals are in place.
+    // Hints. Hint() is refused (Undefine) with no game, a won game, a requested hint on screen or
+    // the table playing by itself; otherwise it stops the automatic hint and shows one move.
+    // The automatic hint needs the "Setting_AutoHint" setting; its idle timer restarts at every
+    // release and stops at every press.
     HintMode Hint();
     void HintMove(const std::vector<Card*>& cards, Stack* destination, std::function<void()> callback);
     void HintMainStack(Stack* destination, std::function<void()> callback);
@@ -87,7 +101,14 @@ public:
     void StopUserHint();
     void StartAutoHint();
     void StopAutoHint();
-    bool IsUserHintRunning() const { return userHintRunning_; }
+    bool IsUserHintRunning() const;
+
+    // Magic move: the face-down tableau card (or, failing one, the waste or stock card) of lowest
+    // rank that a foundation takes, with that foundation; none without a face-down tableau card.
+    std::optional<CardAndStack> FindMagicMove() const;
+    // Plays the wand's gesture, then puts the card on its foundation with OPTION_MAGIC and clears
+    // the undo history. The table takes no input meanwhile. False when there is nothing to do.
+    bool StartMagicMove();
 
     // The touch cycle.
     void ResetTappedCard();
@@ -107,8 +128,10 @@ private:
     void FindContainers();
     void PlayPlaceSound();
     void AddStep();
+    // The end of the wand's gesture: the card lands on its foundation.
+    void FinishMagicMove(Card* card, Stack* destination, Stack* origin);
 
-    bool userHintRunning_ = false;
+    bool pressOnCardOrStock_ = false;  // the current press began on a card or the stock
 };
 
 }  // namespace Quen
