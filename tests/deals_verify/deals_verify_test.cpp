@@ -4,7 +4,9 @@
 // with four full foundations; the shipped level.bytes must hold the same deals, easiest first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -161,8 +163,14 @@ TEST_P(DealsVerify, EverySolutionWinsOnTheGameTable) {
     ASSERT_TRUE(deals) << error;
     ASSERT_FALSE(deals->empty());
 
+    // The plain build replays every deal; the sanitizer build, many times slower, a spread sample
+    // (SOL_VERIFY_STRIDE=n replays every n-th deal).
+    size_t stride = 1;
+    if (const char* v = std::getenv("SOL_VERIFY_STRIDE")) stride = std::max<long>(1, std::strtol(v, nullptr, 10));
+
     auto start = std::chrono::steady_clock::now();
     int moves = 0;
+    size_t played = 0;
     std::vector<std::string> failures;
     {
         Table table(difficulty);
@@ -170,7 +178,9 @@ TEST_P(DealsVerify, EverySolutionWinsOnTheGameTable) {
         Eng::Log::Sink previous = Eng::Log::SetSink([](Eng::Log::Level level, const std::string& line) {
             if (level == Eng::Log::Level::Error) std::cerr << line << "\n";
         });
-        for (const LevelOriginal& deal : *deals) {
+        for (size_t i = 0; i < deals->size(); i += stride) {
+            const LevelOriginal& deal = (*deals)[i];
+            ++played;
             std::string why = table.Play(deal, moves);
             if (!why.empty()) failures.push_back("deal " + std::to_string(deal.id) + ": " + why);
             Eng::Log::TakeCaptured();
@@ -179,10 +189,11 @@ TEST_P(DealsVerify, EverySolutionWinsOnTheGameTable) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::cout << "[deals] draw " << difficulty << ": " << deals->size() << " deals, " << moves << " moves replayed, "
+    std::cout << "[deals] draw " << difficulty << ": " << played << " of " << deals->size() << " deals, " << moves
+              << " moves replayed, "
               << failures.size() << " failed, " << seconds << " s\n";
     for (size_t i = 0; i < failures.size() && i < 20; ++i) std::cout << "[deals]   " << failures[i] << "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << deals->size() << " solutions do not win";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << played << " solutions do not win";
 }
 
 // The shipped library holds the source deals, easiest first, all active.
