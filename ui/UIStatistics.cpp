@@ -40,7 +40,8 @@ struct TableSpec {
     bool resetIcon;
 };
 // Landscape has no room under the table: the reset button moves into the top bar.
-constexpr TableSpec kPortrait{{660, 860}, 110, 270, 200, 72, 64, -305, 225, {-15, 115, 245}, 126, {0, -350}, {420, 88}, true};
+// As tall as the options dialog it opens over, so that one does not peek out around it.
+constexpr TableSpec kPortrait{{660, 900}, 110, 290, 220, 74, 64, -305, 225, {-15, 115, 245}, 126, {0, -360}, {420, 88}, true};
 constexpr TableSpec kLandscape{{792, 540}, 90, 150, 95, 50, 46, -376, 240, {-51, 119, 289}, 166, {-276, 225}, {200, 60}, false};
 
 }  // namespace
