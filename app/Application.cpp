@@ -278,6 +278,7 @@ AssetCheckInput CodeReferences() {
     in.codeTextKeys = {"menu.magic_fail", "title.magicwand", "title.nomoremove", "statistice.resetConfirm"};
     in.files = {"level.bytes", "Theme/theme.json"};
     in.fonts = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"};
+    AddDialogAssetReferences(in);
     return in;
 }
 
