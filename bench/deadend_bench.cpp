@@ -1,0 +1,114 @@
+// The dead-end check after a move on a table where nothing can move: the hint search with an
+// empty visited list (it finds nothing) and the magic-move search that decides whether the wand
+// is offered. Target: median under 50 us per check. Headless, no drawing.
+//
+// Run with --benchmark_repetitions=N to get the median among the aggregates.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/PrefsKey.h"
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Resources.h"
+#include "kit/core/KzPlayerPrefs.h"
+#include "play/GameController.h"
+#include "play/GameManager.h"
+#include "play/GameSetup.h"
+#include "table/Card.h"
+#include "table/CardGame.h"
+#include "table/GameLogic.h"
+#include "table/ShareData.h"
+#include "table/Stack.h"
+
+namespace {
+
+using namespace Quen;
+
+int CardId(const std::string& t) {
+    std::string s = t;
+    if (s.back() == '?') s.pop_back();
+    char suit = s.back();
+    std::string r = s.substr(0, s.size() - 1);
+    int rank = r == "A" ? 1 : r == "J" ? 11 : r == "Q" ? 12 : r == "K" ? 13 : std::stoi(r);
+    int su = suit == 'S' ? 1 : suit == 'H' ? 2 : suit == 'C' ? 3 : 4;
+    return (su - 1) * 13 + rank - 1;
+}
+
+// A started game in a scene like the app's, holding one position (stack id -> cards bottom first,
+// '?' face down).
+struct BenchGame {
+    Eng::Context ctx;
+    Eng::Engine* engine = nullptr;
+    GameController* controller = nullptr;
+
+    explicit BenchGame(const std::vector<std::pair<int, std::string>>& piles) {
+        engine = &Eng::Single<Eng::Engine>();
+        Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {});
+        engine->GetScreen().SetSize(720, 1280);
+        Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);
+        Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, 1);
+        Eng::Node* canvasNode = Eng::Node::Create("MainCanvas", &engine->Root());
+        auto* canvas = canvasNode->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
+        Eng::Node* table = Eng::Node::Create("GameTable", canvasNode);
+        table->StretchToParent();
+        table->SetTag("GameTable");
+        for (const char* tag : {"GameCardTable", "GameMoveCardParent", "GameHintCardParent"}) {
+            Eng::Node* n = Eng::Node::Create(tag, table);
+            n->SetSize(0, 0);
+            n->SetTag(tag);
+        }
+        Eng::Node* host = Eng::Node::Create("GameManager", &engine->Root());
+        controller = AttachGame(GameSceneNodes{table, host, {canvas}})->gameController;
+        engine->Frame(1 / 60.f);
+        engine->Frame(1 / 60.f);
+
+        for (Stack* s : ShareData::Stacks()) s->Reset();
+        for (auto& [id, cards] : piles) {
+            std::istringstream in(cards);
+            std::string t;
+            while (in >> t) {
+                Card* c = ShareData::GetCard(CardId(t));
+                ShareData::GetStack(id)->AddCard(c);
+                c->SetHidden(false);
+                c->Flip(t.back() != '?', false);
+            }
+        }
+        ShareData::UpdateStackSpacing();
+        ShareData::Get().gameLogic->SetGameState(GameState::Playing);
+        engine->Frame(1 / 60.f);
+    }
+    ~BenchGame() { Eng::Log::SetSink({}); }
+};
+
+// Every tableau top a 9 or a card whose neighbours lie face down, the stock and waste empty, the
+// foundations empty: no hint. Two face-down aces make the wand worth offering.
+const std::vector<std::pair<int, std::string>> kDeadEnd = {
+    {0, "AH? 5S? 9D"}, {1, "2C? 9H"},       {2, "3D? 4H? 9S"}, {3, "AC? 9C"},
+    {4, "10S? 6H? JC"}, {5, "QS? 7D? 5D"}, {6, "KD? 2H? 6C? 3S"},
+};
+
+void DeadEndCheck(benchmark::State& state) {
+    BenchGame g(kDeadEnd);
+    CardGame* game = ShareData::Game();
+    std::vector<Card*> visited;
+    if (game->HintTest(visited) || !g.controller->FindMagicMove()) {
+        state.SkipWithError("the position is not a dead end with a magic move");
+        return;
+    }
+    for (auto _ : state) {
+        visited.clear();
+        auto hint = game->HintTest(visited);
+        benchmark::DoNotOptimize(hint);
+        auto magic = g.controller->FindMagicMove();
+        benchmark::DoNotOptimize(magic);
+    }
+}
+BENCHMARK(DeadEndCheck)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
