@@ -86,6 +86,26 @@ std::string Text(const char* key) { return KzPlayerPrefs::GetString(key, ""); }
 
 std::string Shorten(const std::string& s) { return s.size() > 200 ? s.substr(0, 200) + "..." : s; }
 
+// An undo entry may name only cards that lie visible on the table and the table's stacks: undoing
+// anything else would animate a card that is not there, and that animation never ends.
+bool UsableHistory(const std::vector<RecordSaveData>& records, std::string& why) {
+    auto onTable = [](int32_t id) {
+        Card* c = ShareData::GetCard(id);
+        return c && c->stack && !c->IsHidden();
+    };
+    for (size_t r = 0; r < records.size(); ++r) {
+        const RecordSaveData& d = records[r];
+        for (int32_t id : d.cards)
+            if (!onTable(id)) why = "record " + std::to_string(r) + " moves card " + std::to_string(id) + ", which is not on the table";
+        for (int32_t id : d.flips)
+            if (!onTable(id)) why = "record " + std::to_string(r) + " turns card " + std::to_string(id) + ", which is not on the table";
+        for (int32_t id : d.origins)
+            if (!ShareData::GetStack(id)) why = "record " + std::to_string(r) + " names stack " + std::to_string(id);
+        if (!why.empty()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- GameSaveData: JSON forms ----
@@ -380,7 +400,16 @@ void GameSaveHelper::Apply(const GameSaveData& d) {
         for (size_t i = 0; i < reg.stacks.size(); ++i)
             if (reg.stacks[i]) reg.stacks[i]->Load(d.stacks[i]);
     }
-    if (reg.recordList) reg.recordList->Load(d.records);
+    if (reg.recordList) {
+        std::string why;
+        if (UsableHistory(d.records, why)) {
+            reg.recordList->Load(d.records);
+        } else {
+            Eng::Log::Error(std::string(GameSaveData::Tag) + "Load: the undo history does not fit the table (" + why +
+                            "); the game goes on without it");
+            reg.recordList->Load({});
+        }
+    }
 
     if (GameLogic* logic = reg.gameLogic) {
         logic->isWin = d.isWin;
