@@ -1,0 +1,189 @@
+// Every screen of the game rendered by the real program, in portrait, in landscape and in the
+// languages with the widest or the least common glyphs, so that a person can look at them. The
+// pictures stay in the test's scratch folder; the test log lists them (docs/screenshots.md says
+// what each one shows). Each picture is checked for its size and for the screen it was taken of.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+
+#include "engine/sdl/SdlPlatform.h"
+#include "tests/app/GameRunner.h"
+
+using TestSupport::FreshDir;
+using TestSupport::RunGame;
+
+namespace {
+
+nlohmann::json FirstDeal() {
+    std::ifstream f(std::string(SOL_SOURCE_DIR) + "/tools/deals/data/klondlike_1.txt");
+    auto all = nlohmann::json::parse(f, nullptr, false);
+    if (!all.is_array() || all.empty()) return {};
+    return all[0];
+}
+
+std::string Join(const nlohmann::json& ids) {
+    std::string s;
+    for (const auto& v : ids) s += (s.empty() ? "" : ",") + std::to_string(v.get<int>());
+    return s;
+}
+
+// A draw-1 deck with no move at all: seven black tops of ranks 2 to 5, the aces and the red 2s to
+// 4s face down, and a stock of cards that fit nowhere. Drawing the 24 stock cards ends in a dead
+// end.
+const char* kDeadEndDeck =
+    "20,21,22,23,24,25,30,31,32,33,34,35,36,37,38,43,44,45,46,47,48,49,50,51,"
+    "4,0,29,13,26,3,39,14,40,28,15,41,16,42,2,5,6,7,8,9,27,10,11,12,17,18,19,1";
+
+// A script that takes pictures, with a dump after each so that the test knows what was open.
+struct ShotScript {
+    ShotScript(std::filesystem::path d, std::string p) : dir(std::move(d)), prefix(std::move(p)) {}
+    std::filesystem::path dir;
+    std::string prefix;  // file name prefix: "portrait_", "landscape_", "lang_Japanese_"
+    std::string text;
+    struct Shot {
+        std::string path;
+        std::string view;  // the view that must be open on it ("" for none)
+    };
+    std::vector<Shot> shots;
+
+    void Add(const std::string& line) { text += line + "\n"; }
+    void Shot(const std::string& name, const std::string& view) {
+        std::string path = (dir / (prefix + name + ".png")).string();
+        Add("screenshot " + path);
+        Add("dump");
+        shots.push_back({path, view});
+    }
+};
+
+// The whole tour of the screens, in the order a player meets them.
+void AddTour(ShotScript& s, const nlohmann::json& deal) {
+    const auto& moves = deal["moves"];
+    const size_t opening = 30;  // enough moves to fill the waste fan and start a foundation
+    s.Add("wait 0.034");        // two frames: the loading screen's first picture
+    s.Shot("loading_start", "");
+    s.Add("wait 0.2");
+    s.Shot("loading", "");
+    s.Add("settle");
+    s.Add("deck " + Join(deal["cards"]));
+    s.Add("newgame");
+    s.Add("settle");
+    s.Shot("table_dealt", "UITop");
+    for (size_t i = 0; i < opening; ++i) s.Add("move " + moves[i].get<std::string>() + "\nsettle");
+    s.Shot("table", "UIMenu");
+
+    s.Add("press UIMenu.startButton\nsettle");
+    s.Shot("start_box", "UIStartGameBox");
+    s.Add("press UIStartGameBox.dailyButton\nsettle");
+
+    s.Add("messagebox OK The deal could not be loaded. A shuffled deal is used instead.\nsettle");
+    s.Shot("messagebox_ok", "UIMessageBoxOK");
+    s.Add("press UIMessageBox.okButton\nsettle");
+    s.Add("messagebox YN Reset all statistics? This cannot be undone.\nsettle");
+    s.Shot("messagebox_yn", "UIMessageBoxYN");
+    s.Add("press UIMessageBox.cancelButton\nsettle");
+    s.Add("messagebox NY Leave the game? Your game is saved.\nsettle");
+    s.Shot("messagebox_ny", "UIMessageBoxNY");
+    s.Add("press UIMessageBox.okButton\nsettle");
+
+    s.Add("toast The magic wand found no card to move this time, try again after a few more moves.");
+    s.Add("wait 0.4");
+    s.Shot("toast", "UIToast");
+    s.Add("wait 1.5\nsettle");
+
+    for (size_t i = opening; i < moves.size(); ++i) s.Add("move " + moves[i].get<std::string>() + "\nsettle");
+    s.Add("settle");
+    s.Shot("win", "UIGameComplete");
+    s.Add("press UIGameComplete.closeButton\nsettle");
+
+    s.Add("deck " + std::string(kDeadEndDeck) + "\nnewgame\nsettle");
+    for (int i = 0; i < 24; ++i) s.Add("stock\nsettle");
+    s.Shot("no_more_moves", "UINoMoreMoveVideoGet");
+    s.Add("press UINoMoreMove.closeButton\nsettle");
+
+    s.Add("press UIMenu.settingButton\nsettle");
+    s.Shot("options", "UIOption");
+    s.Add("press UIOption.languageButton\nsettle");
+    s.Shot("languages", "UILanguages");
+    s.Add("press UILanguages.closeButton\nsettle");
+    s.Add("press UIOption.statisticsButton\nsettle");
+    s.Shot("statistics", "UIStatistics");
+    s.Add("press UIStatistics.closeButton\nsettle");
+    s.Add("press UIOption.closeButton\nsettle");
+    s.Add("press UIMenu.themeButton\nsettle");
+    s.Shot("theme", "UITheme");
+    s.Add("press UITheme.closeButton\nsettle");
+    s.Shot("table_after", "UIMenu");
+}
+
+// Runs the script and checks every picture against its dump.
+void RunAndCheck(const std::filesystem::path& dir, const ShotScript& s, int width, int height,
+                 const std::string& orientation, std::vector<nlohmann::json>* dumps = nullptr) {
+    auto run = RunGame(dir, s.text);
+    if (dumps) *dumps = run.dumps;
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+    ASSERT_EQ(run.dumps.size(), s.shots.size());
+    for (size_t i = 0; i < s.shots.size(); ++i) {
+        const auto& shot = s.shots[i];
+        const auto& dump = run.dumps[i];
+        std::cout << "[ screenshot ] " << shot.path << std::endl;
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(Eng::ReadPngRgba(shot.path, rgba, w, h)) << shot.path;
+        EXPECT_EQ(w, width) << shot.path;
+        EXPECT_EQ(h, height) << shot.path;
+        EXPECT_EQ(dump["orientation"], orientation) << shot.path;
+        if (shot.view.empty()) continue;
+        const auto& views = dump["views"];
+        EXPECT_NE(std::find(views.begin(), views.end(), shot.view), views.end())
+            << shot.path << " shows " << views.dump();
+    }
+}
+
+}  // namespace
+
+TEST(ScenarioScreens, EveryScreenInPortrait) {
+    nlohmann::json deal = FirstDeal();
+    ASSERT_TRUE(deal.is_object()) << "no deal file";
+    auto dir = FreshDir("screens-portrait");
+    ShotScript s(dir, "portrait_");
+    s.Add("pref Setting_Difficulty 1");
+    AddTour(s, deal);
+    RunAndCheck(dir, s, 720, 1280, "portrait");
+}
+
+TEST(ScenarioScreens, EveryScreenInLandscape) {
+    nlohmann::json deal = FirstDeal();
+    ASSERT_TRUE(deal.is_object()) << "no deal file";
+    auto dir = FreshDir("screens-landscape");
+    // The stored orientation takes effect at the next start.
+    auto first = RunGame(dir, "pref Setting_Difficulty 1\npref Setting_Orientation 1\nquit\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ShotScript s(dir, "landscape_");
+    AddTour(s, deal);
+    RunAndCheck(dir, s, 1280, 720, "landscape");
+}
+
+TEST(ScenarioScreens, TableAndOptionsInEachScript) {
+    nlohmann::json deal = FirstDeal();
+    ASSERT_TRUE(deal.is_object()) << "no deal file";
+    auto dir = FreshDir("screens-languages");
+    ShotScript s(dir, "lang_");
+    s.Add("pref Setting_Difficulty 1\nsettle");
+    s.Add("deck " + Join(deal["cards"]) + "\nnewgame\nsettle");
+    for (size_t i = 0; i < 30; ++i) s.Add("move " + deal["moves"][i].get<std::string>() + "\nsettle");
+    const std::vector<std::string> languages = {"English", "Russian", "Japanese", "Korean", "ChineseSimplified"};
+    for (const auto& language : languages) {
+        s.Add("language " + language + "\nsettle");
+        s.prefix = "lang_" + language + "_";
+        s.Shot("table", "UIMenu");
+        s.Add("press UIMenu.settingButton\nsettle");
+        s.Shot("options", "UIOption");
+        s.Add("press UIOption.closeButton\nsettle");
+    }
+    std::vector<nlohmann::json> dumps;
+    RunAndCheck(dir, s, 720, 1280, "portrait", &dumps);
+    ASSERT_EQ(dumps.size(), 2 * languages.size());
+    for (size_t i = 0; i < dumps.size(); ++i) EXPECT_EQ(dumps[i]["language"], languages[i / 2]);
+}
