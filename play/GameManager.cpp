@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include "data/DataThemeList.h"
 #include "data/LevelManager.h"
@@ -63,30 +62,6 @@ auto WithManager(F f) {
     return [f](const Message& m) {
         if (GameManager* gm = GameManager::Instance()) f(*gm, m);
     };
-}
-
-// The magic move of the table controller (its search and its start). The controller's hint
-// engineer adds them; until then there is never a magic move.
-template <class C>
-bool FindsMagicMove(C& controller) {
-    if constexpr (requires { controller.FindMagicMove(); }) {
-        auto found = controller.FindMagicMove();
-        if constexpr (std::is_constructible_v<bool, decltype(found)>)
-            return static_cast<bool>(found);
-        else
-            return found.GetCard() != nullptr;
-    } else {
-        return false;
-    }
-}
-
-template <class C>
-bool StartsMagicMove(C& controller) {
-    if constexpr (requires { controller.StartMagicMove(); }) {
-        return static_cast<bool>(controller.StartMagicMove());
-    } else {
-        return false;
-    }
 }
 
 // A whole decimal number, optionally signed, with blanks around it.
@@ -530,7 +505,7 @@ void GameManager::HandleMagicWandVideoUse() {
     if (gameController->IsCardMoving() || reg.gameLogic->IsWin() || gameController->IsUpdateGamePlay() ||
         s == GameState::UnStart || s == GameState::Complete)
         return;
-    if (!StartsMagicMove(*gameController)) {
+    if (!gameController->StartMagicMove()) {
         UIToast::Show(I18NManager::Instance().Localize("menu.magic_fail"), UIToast::kDefaultDelay);
         return;
     }
@@ -553,7 +528,7 @@ void GameManager::CheckNoMoreMove() {
 
     Eng::Log::Info("Game_NoMoreMove");
     UDNoMoreMove data;
-    data.canUseMagicWand = FindsMagicMove(*gameController);
+    data.canUseMagicWand = gameController->FindMagicMove().has_value();
     data.style = UINoMoreMove::StyleNoMoreMove;
     logic->AddShowNoMoreMoveCount();
     UINoMoreMove::Show(data);
