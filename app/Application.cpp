@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "app/AssetCheck.h"
 #include "app/GameScript.h"
+#include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
 #include "app/ScriptScreensB.h"
 #include "engine/Audio.h"
@@ -301,6 +302,7 @@ int Application::Run() {
                      TableQueries{Quen::GameClockRunning, Quen::AutoCompleteOffered, Quen::GameSequencePending});
     AddScreenCommands(driver_);
     AddDialogCommands(driver_);
+    AddRunningCommands(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {
