@@ -36,6 +36,10 @@ const char* kDeadEndDeck =
     "20,21,22,23,24,25,30,31,32,33,34,35,36,37,38,43,44,45,46,47,48,49,50,51,"
     "4,0,29,13,26,3,39,14,40,28,15,41,16,42,2,5,6,7,8,9,27,10,11,12,17,18,19,1";
 
+// Moves of the library deal played before the table's pictures: the waste fan holds cards and two
+// foundations are started.
+constexpr size_t kOpening = 22;
+
 // A script that takes pictures, with a dump after each so that the test knows what was open.
 struct ShotScript {
     ShotScript(std::filesystem::path d, std::string p) : dir(std::move(d)), prefix(std::move(p)) {}
@@ -60,8 +64,7 @@ struct ShotScript {
 // The whole tour of the screens, in the order a player meets them.
 void AddTour(ShotScript& s, const nlohmann::json& deal) {
     const auto& moves = deal["moves"];
-    const size_t opening = 30;  // enough moves to fill the waste fan and start a foundation
-    s.Add("wait 0.034");        // two frames: the loading screen's first picture
+    s.Add("wait 0.034");  // two frames: the loading screen's first picture
     s.Shot("loading_start", "");
     s.Add("wait 0.2");
     s.Shot("loading", "");
@@ -70,7 +73,7 @@ void AddTour(ShotScript& s, const nlohmann::json& deal) {
     s.Add("newgame");
     s.Add("settle");
     s.Shot("table_dealt", "UITop");
-    for (size_t i = 0; i < opening; ++i) s.Add("move " + moves[i].get<std::string>() + "\nsettle");
+    for (size_t i = 0; i < kOpening; ++i) s.Add("move " + moves[i].get<std::string>() + "\nsettle");
     s.Shot("table", "UIMenu");
 
     s.Add("press UIMenu.startButton\nsettle");
@@ -92,7 +95,7 @@ void AddTour(ShotScript& s, const nlohmann::json& deal) {
     s.Shot("toast", "UIToast");
     s.Add("wait 1.5\nsettle");
 
-    for (size_t i = opening; i < moves.size(); ++i) s.Add("move " + moves[i].get<std::string>() + "\nsettle");
+    for (size_t i = kOpening; i < moves.size(); ++i) s.Add("move " + moves[i].get<std::string>() + "\nsettle");
     s.Add("settle");
     s.Shot("win", "UIGameComplete");
     s.Add("press UIGameComplete.closeButton\nsettle");
@@ -172,7 +175,7 @@ TEST(ScenarioScreens, TableAndOptionsInEachScript) {
     ShotScript s(dir, "lang_");
     s.Add("pref Setting_Difficulty 1\nsettle");
     s.Add("deck " + Join(deal["cards"]) + "\nnewgame\nsettle");
-    for (size_t i = 0; i < 30; ++i) s.Add("move " + deal["moves"][i].get<std::string>() + "\nsettle");
+    for (size_t i = 0; i < kOpening; ++i) s.Add("move " + deal["moves"][i].get<std::string>() + "\nsettle");
     const std::vector<std::string> languages = {"English", "Russian", "Japanese", "Korean", "ChineseSimplified"};
     for (const auto& language : languages) {
         s.Add("language " + language + "\nsettle");
