@@ -9,6 +9,7 @@ namespace {
 
 struct LastOrientation {
     Eng::DeviceOrientation value = Eng::DeviceOrientation::Portrait;
+    int pollers = 0;
 };
 
 bool IsUpright(Eng::DeviceOrientation o) {
@@ -20,14 +21,25 @@ bool IsUpright(Eng::DeviceOrientation o) {
 
 Eng::DeviceOrientation DeviceOrientationChange::Orientation() { return Eng::Single<LastOrientation>().value; }
 
+bool DeviceOrientationChange::TurnPending() {
+    Eng::Engine* engine = Eng::CurrentEngine();
+    const LastOrientation& last = Eng::Single<LastOrientation>();
+    if (!engine || last.pollers == 0) return false;
+    const Eng::DeviceOrientation device = engine->GetScreen().GetDeviceOrientation();
+    return IsUpright(device) && device != last.value;
+}
+
 void DeviceOrientationChange::Awake() {
     isAlive = true;
-    if (Eng::Engine* engine = Eng::CurrentEngine())
-        Eng::Single<LastOrientation>().value = engine->GetScreen().GetDeviceOrientation();
+    LastOrientation& last = Eng::Single<LastOrientation>();
+    ++last.pollers;
+    if (Eng::Engine* engine = Eng::CurrentEngine()) last.value = engine->GetScreen().GetDeviceOrientation();
     runner_.Start(Poll());
 }
 
 void DeviceOrientationChange::OnDestroy() {
+    if (isAlive && Eng::Context::HasCurrent())
+        if (auto* last = Eng::Context::Current().Find<LastOrientation>()) --last->pollers;
     isAlive = false;
     runner_.StopAll();
 }

@@ -27,6 +27,8 @@ public:
 
     // The last upright device orientation the poller of this context has seen.
     static Eng::DeviceOrientation Orientation();
+    // A poller runs and the device has turned to an upright orientation it has not reported yet.
+    static bool TurnPending();
 
     void Awake() override;
     void OnDestroy() override;

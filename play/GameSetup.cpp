@@ -46,6 +46,8 @@ int NoMoreMoveShownCount() {
 bool GameSequencePending() {
     GameManager* m = GameManager::Instance();
     if (m && (!m->IsStartedUp() || m->IsStartUpPending())) return true;
+    // A device turn the orientation tracker has yet to see may still change the layout.
+    if (m && DeviceOrientationChange::TurnPending()) return true;
     AutoComplete* ac = ShareData::Get().autoComplete;
     return ac && ac->IsRunning();
 }

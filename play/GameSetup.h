@@ -28,7 +28,8 @@ GameManager* AttachGame(const GameSceneNodes& nodes);
 // For the script driver's dump and settle.
 bool GameClockRunning();        // the game clock runs
 bool AutoCompleteOffered();     // the auto-complete button is offered
-bool GameSequencePending();     // start-up or the automatic finish has not ended yet
+// Start-up, a layout change, a device turn not yet seen or the automatic finish has not ended.
+bool GameSequencePending();
 int NoMoreMoveShownCount();     // no-more-moves dialogs opened in this game
 
 }  // namespace Quen

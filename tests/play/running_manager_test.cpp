@@ -402,14 +402,17 @@ TEST_F(PlayTest, TrackerReportsUprightTurnsAndSizeChangesOnce) {
     Eng::Screen& screen = engine_->GetScreen();
 
     screen.SetDeviceOrientation(Eng::DeviceOrientation::FaceUp);
+    EXPECT_FALSE(DeviceOrientationChange::TurnPending());
     Frames(30);
     screen.SetDeviceOrientation(Eng::DeviceOrientation::Portrait);
     Frames(30);
     EXPECT_EQ(turns, 0) << "lying flat keeps the last upright orientation";
 
     screen.SetDeviceOrientation(Eng::DeviceOrientation::LandscapeRight);
+    EXPECT_TRUE(DeviceOrientationChange::TurnPending()) << "the script's settle waits for it";
     Frames(10);  // 0.15 s and a frame
     EXPECT_EQ(turns, 1);
+    EXPECT_FALSE(DeviceOrientationChange::TurnPending());
     EXPECT_EQ(DeviceOrientationChange::Orientation(), Eng::DeviceOrientation::LandscapeRight);
     Frames(60);
     EXPECT_EQ(turns, 1);
