@@ -103,8 +103,9 @@ public:
     void StopAutoHint();
     bool IsUserHintRunning() const;
 
-    // Magic move: the face-down tableau card (or, failing one, the waste or stock card) of lowest
-    // rank that a foundation takes, with that foundation; none without a face-down tableau card.
+    // Magic move: the face-down tableau card of lowest rank that a foundation takes (when none
+    // fits, the waste or stock card of lowest rank), with that foundation; none without a
+    // face-down tableau card.
     std::optional<CardAndStack> FindMagicMove() const;
     // Plays the wand's gesture, then puts the card on its foundation with OPTION_MAGIC and clears
     // the undo history. The table takes no input meanwhile. False when there is nothing to do.

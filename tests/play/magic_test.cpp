@@ -129,7 +129,7 @@ TEST_F(MagicTest, WandStandsBesideTheCardOnTheTableSideMirroredOnTheRightHalf) {
         EXPECT_EQ(wand->IsMirrored(), c.mirrored);
         const float gap = Card::width / 2.0f + 30;
         EXPECT_NEAR(wand->node().LocalPosition().x, c.mirrored ? stack.x - gap : stack.x + gap, 1e-3f);
-        // Level with the middle of the face-down card.
+        // Level with the top edge of the face-down card, the strip of it that shows.
         EXPECT_NEAR(wand->node().LocalPosition().y, stack.y + Card::height / 2.0f, 1e-3f);
         // The picture turns with it: the star points at the card from either side.
         Eng::Node* picture = wand->magicImageRectTrans;
