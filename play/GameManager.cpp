@@ -94,7 +94,16 @@ GameManager* GameManager::Instance() {
     return slot ? slot->manager : nullptr;
 }
 
-void GameManager::Awake() { Eng::Single<ManagerSlot>().manager = this; }
+void GameManager::Awake() {
+    Eng::Single<ManagerSlot>().manager = this;
+    if (Eng::Engine* engine = Eng::CurrentEngine())
+        pauseSlot_ = engine->GetScreen().onPause.Add([this](bool paused) { OnPause(paused); });
+}
+
+void GameManager::OnDestroy() {
+    if (Eng::Engine* engine = Eng::CurrentEngine(); engine && pauseSlot_) engine->GetScreen().onPause.Remove(pauseSlot_);
+    pauseSlot_ = 0;
+}
 
 void GameManager::Start() { StartUp(); }
 
@@ -323,7 +332,7 @@ void GameManager::SaveGameData() {
     if (reg.currentGame && reg.gameLogic) reg.gameLogic->Save();
 }
 
-void GameManager::OnApplicationPause(bool paused) {
+void GameManager::OnPause(bool paused) {
     if (paused) SaveGameData();
 }
 

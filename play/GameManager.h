@@ -68,7 +68,9 @@ public:
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
-    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+    // The app went to the background (true, the game is saved) or came back (false, nothing).
+    void OnPause(bool paused);
 
     // The start-up sequence; runs once (Start calls it).
     void StartUp();
@@ -130,6 +132,7 @@ private:
     void RequestSave() { savePending_ = true; }
 
     bool startedUp_ = false;
+    int pauseSlot_ = 0;  // on the screen's pause notice
     bool savePending_ = false;
     bool wasAutoPlay_ = false;
     Eng::TaskRunner startRunner_;   // a new player's first deal when there is no loading screen
