@@ -1,6 +1,6 @@
 // The dialogs that end a game, through the real program: a library deal won by hand opens the win
-// dialog with the game's result and the player's bests, and its new-game button deals the next
-// game; a dead end opens the no-more-moves dialog once per game.
+// dialog with the game's result and the player's bests, and its buttons deal the next game or
+// clear the score bar; a dead end opens the no-more-moves dialog once in each game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +14,17 @@ using TestSupport::RunGame;
 
 namespace {
 
+// The library's first draw-1 deal. The source holds one deal a line; only that line is parsed.
 nlohmann::json FirstDeal() {
     std::ifstream f(std::string(SOL_SOURCE_DIR) + "/tools/deals/data/klondlike_1.txt");
-    auto all = nlohmann::json::parse(f, nullptr, false);
-    if (!all.is_array() || all.empty()) return {};
-    return all[0];
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] != '{') continue;
+        if (line.back() == ',') line.pop_back();
+        auto deal = nlohmann::json::parse(line, nullptr, false);
+        return deal.is_object() ? deal : nlohmann::json();
+    }
+    return {};
 }
 
 std::string Join(const nlohmann::json& ids) {
@@ -144,50 +150,42 @@ TEST(ScenarioWinDialog, WinShowsResultAndBestsAndDealsTheNextGame) {
     EXPECT_EQ(closed["time"], 0);
 }
 
-TEST(ScenarioWinDialog, DeadEndOpensTheNoMoreMovesDialogOncePerGame) {
+// The first dead end of a game is covered with its details by the running scenario; here: a hint
+// asked at the second one does not bring the dialog back, the next game may show it again, and
+// its new-game button deals a winnable deal.
+TEST(ScenarioWinDialog, NoMoreMovesDialogOnceEachGameAndItsNewGameIsWinnable) {
     auto dir = FreshDir("deadend");
     const std::string deal = std::string("deck ") + kDeadEndDeck + "\nnewgame\nsettle\n";
     std::string script = "pref Setting_Difficulty 1\nsettle\n" + deal;
-    script += Draws(23) + "dump\n";                          // 0: one card left in the stock
-    script += Draws(1) + "dump\n";                           // 1: the stock is empty: dead end
+    script += Draws(24) + "dump\n";                                          // 0: the stock is empty
     script += "press UINoMoreMove.closeButton\nsettle\n";
-    script += Draws(1) + Draws(24) + "hint\nsettle\ndump\n";  // 2: turned over, drawn again, a hint asked
-    script += deal + Draws(24) + "dump\n";                   // 3: the next game's dead end
-    script += "press UINoMoreMove.newGameButton\nsettle\ndump\n";  // 4
+    script += Draws(1) + Draws(24) + "hint\nsettle\ndump\n";                // 1: turned over, drawn out, a hint
+    script += deal + Draws(24) + "dump\n";                                   // 2: the next game's dead end
+    script += "press UINoMoreMove.newGameButton\nsettle\ndump\n";          // 3
 
     auto run = RunGame(dir, script);
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
-    ASSERT_EQ(run.dumps.size(), 5u);
+    ASSERT_EQ(run.dumps.size(), 4u);
 
-    const auto& before = run.dumps[0];
-    EXPECT_EQ(Cards(before, 14), 1u);
-    EXPECT_TRUE(before["noMoreMove"].is_null());
-    EXPECT_FALSE(HasView(before, "UINoMoreMoveVideoGet"));
-
-    const auto& stuck = run.dumps[1];
-    EXPECT_EQ(Cards(stuck, 14), 0u);
-    ASSERT_TRUE(HasView(stuck, "UINoMoreMoveVideoGet")) << stuck["views"].dump();
-    ASSERT_TRUE(stuck["noMoreMove"].is_object());
-    EXPECT_EQ(stuck["noMoreMove"]["style"], 1);
-    EXPECT_TRUE(stuck["noMoreMove"]["canUseMagicWand"].get<bool>()) << "cards lie face down under the tops";
-    EXPECT_TRUE(HasLog(stuck, "Game_NoMoreMove"));
+    const auto& stuck = run.dumps[0];
+    ASSERT_TRUE(stuck["noMoreMove"].is_object()) << stuck["views"].dump();
     EXPECT_EQ(stuck["state"], 2) << "a dead end does not end the game";
 
-    const auto& again = run.dumps[2];
+    const auto& again = run.dumps[1];
     EXPECT_EQ(Cards(again, 14), 0u) << "the stock was turned over and drawn to the end again";
     EXPECT_EQ(again["step"], 24 + 1 + 24);
-    EXPECT_TRUE(again["noMoreMove"].is_null()) << "only once per game";
+    EXPECT_TRUE(again["noMoreMove"].is_null()) << "only once per game, a hint included";
     EXPECT_FALSE(HasView(again, "UINoMoreMoveVideoGet"));
-    EXPECT_FALSE(HasLog(again, "Game_NoMoreMove"));
 
-    const auto& nextGame = run.dumps[3];
+    const auto& nextGame = run.dumps[2];
     ASSERT_TRUE(nextGame["noMoreMove"].is_object()) << "a new game may show it again";
-    EXPECT_TRUE(HasView(nextGame, "UINoMoreMoveVideoGet"));
+    EXPECT_EQ(nextGame["noMoreMove"]["style"], 1);
 
-    const auto& dealt = run.dumps[4];
+    const auto& dealt = run.dumps[3];
     EXPECT_FALSE(HasView(dealt, "UINoMoreMoveVideoGet"));
     EXPECT_EQ(dealt["type"], 2) << "the dialog's new game is a winnable deal";
     EXPECT_EQ(dealt["state"], 2);
+    EXPECT_NE(dealt["levelCode"], 0) << "a library deal";
     EXPECT_EQ(Cards(dealt, 14), 24u);
     EXPECT_EQ(dealt["step"], 0);
 }
