@@ -16,11 +16,17 @@ using TestSupport::RunGame;
 
 namespace {
 
+// The library's first draw-1 deal. The source holds one deal a line; only that line is parsed.
 nlohmann::json FirstDeal() {
     std::ifstream f(std::string(SOL_SOURCE_DIR) + "/tools/deals/data/klondlike_1.txt");
-    auto all = nlohmann::json::parse(f, nullptr, false);
-    if (!all.is_array() || all.empty()) return {};
-    return all[0];
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] != '{') continue;
+        if (line.back() == ',') line.pop_back();
+        auto deal = nlohmann::json::parse(line, nullptr, false);
+        return deal.is_object() ? deal : nlohmann::json();
+    }
+    return {};
 }
 
 std::string Join(const nlohmann::json& ids) {
