@@ -158,7 +158,9 @@ void AddScreenCommands(ScriptDriver& driver) {
     driver.AddDumpField("language", [] { return Quen::I18NManager::Instance().GetLanguage(); });
     driver.AddBusyCheck([] {
         const Quen::UILoadingScene* loading = Quen::UILoadingScene::Find();
-        return (loading && loading->IsRunning()) || BoxAnimating();
+        // Busy until the loading screen has faded away, not only until its count ends.
+        bool loadingShown = loading && (loading->IsRunning() || loading->GetNode()->ActiveInHierarchy());
+        return loadingShown || BoxAnimating();
     });
 }
 
