@@ -26,6 +26,7 @@
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/RecordList.h"
+#include "table/Klondike.h"
 #include "table/Stack.h"
 #include "ui/EventManager.h"
 #include "ui/I18NManager.h"
@@ -480,6 +481,8 @@ void GameManager::HandleEventAfterCardMove() {
     if (!logic->IsWin()) {
         CheckNoMoreMove();
     } else {
+        // The offer above was made before the win was known; a won table offers nothing.
+        logic->CheckForAutoCompleteButton();
         gameController->StopAllHint();
         GameWin();
     }
@@ -521,6 +524,23 @@ void GameManager::HandleMagicWandVideoUse() {
     if (auto& used = GameKitSeam::Instance().useMagicWand) used(reg.gameLogic->GetGameType());
 }
 
+namespace {
+
+// The hint never suggests turning the waste over in draw 3, but it is still a move: while a waste
+// card could go onto some pile or foundation, the game is not at a dead end.
+bool WasteCanStillPlay(CardGame& game) {
+    for (int32_t w = Klondike::W11; w <= Klondike::W13; ++w) {
+        Stack* waste = ShareData::GetStack(w);
+        if (!waste) continue;
+        for (const Card* c : waste->GetCards())
+            for (int32_t id = 0; id <= Klondike::LAST_FOUNDATION; ++id)
+                if (Stack* to = ShareData::GetStack(id); to && game.CardTest(to, c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void GameManager::CheckNoMoreMove() {
     auto& reg = ShareData::Get();
     CardGame* game = reg.currentGame;
@@ -534,6 +554,7 @@ void GameManager::CheckNoMoreMove() {
     }
     if (Stack* stock = game->HasMainStacks() ? game->GetMainStack() : nullptr; stock && !stock->IsEmpty()) return;
     if (game->HintTest()) return;
+    if (WasteCanStillPlay(*game)) return;
 
     Eng::Log::Info("Game_NoMoreMove");
     UDNoMoreMove data;
