@@ -66,4 +66,25 @@ inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& 
     return r;
 }
 
+// The first deal of a committed library source ("klondlike_1.txt" or "klondlike_3.txt"). The source
+// holds one deal a line, so only that line is parsed.
+inline nlohmann::json FirstLibraryDeal(const std::string& file = "klondlike_1.txt") {
+    std::ifstream f(std::string(SOL_SOURCE_DIR) + "/tools/deals/data/" + file);
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] != '{') continue;
+        if (line.back() == ',') line.pop_back();
+        auto deal = nlohmann::json::parse(line, nullptr, false);
+        return deal.is_object() ? deal : nlohmann::json();
+    }
+    return {};
+}
+
+// Card ids as the `deck` command takes them: "12,0,51,...".
+inline std::string JoinIds(const nlohmann::json& ids) {
+    std::string s;
+    for (const auto& v : ids) s += (s.empty() ? "" : ",") + std::to_string(v.get<int>());
+    return s;
+}
+
 }  // namespace TestSupport

@@ -28,13 +28,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-Json FirstDeal() {
-    std::ifstream f(std::string(SOL_SOURCE_DIR) + "/tools/deals/data/klondlike_1.txt");
-    auto all = Json::parse(f, nullptr, false);
-    if (!all.is_array() || all.empty()) return {};
-    return all[0];
-}
-
 std::string Join(const std::vector<int>& ids) {
     std::string s;
     for (int v : ids) s += (s.empty() ? "" : ",") + std::to_string(v);
@@ -82,7 +75,7 @@ class ResumeScenario : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ResumeScenario, TheGameComesBackWithItsHistoryAndUndoWorks) {
     const bool pause = GetParam();
-    Json deal = FirstDeal();
+    Json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir(pause ? "running-resume-pause" : "running-resume-kill");
     SeedPrefs(dir);
@@ -133,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(PauseFirst, ResumeScenario, ::testing::Bool());
 // ---- (b) a library deal won through its solution ----
 
 TEST(RunningScenario, AWonDealIsRecordedShownAndNotResumed) {
-    Json deal = FirstDeal();
+    Json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir("running-win");
     const std::string today = Quen::DataGameScore::DayKey(std::chrono::system_clock::now());
@@ -307,7 +300,7 @@ Killed RunAndKill(const std::filesystem::path& dir, const std::string& script, i
 }
 
 TEST(RunningScenario, AKillAtAnyMomentLeavesTheLastFinishedMoveSaved) {
-    Json deal = FirstDeal();
+    Json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     const std::string script = PlayScript(deal, 60);
 

@@ -16,25 +16,6 @@ using TestSupport::RunGame;
 
 namespace {
 
-// The library's first draw-1 deal. The source holds one deal a line; only that line is parsed.
-nlohmann::json FirstDeal() {
-    std::ifstream f(std::string(SOL_SOURCE_DIR) + "/tools/deals/data/klondlike_1.txt");
-    std::string line;
-    while (std::getline(f, line)) {
-        if (line.empty() || line[0] != '{') continue;
-        if (line.back() == ',') line.pop_back();
-        auto deal = nlohmann::json::parse(line, nullptr, false);
-        return deal.is_object() ? deal : nlohmann::json();
-    }
-    return {};
-}
-
-std::string Join(const nlohmann::json& ids) {
-    std::string s;
-    for (const auto& v : ids) s += (s.empty() ? "" : ",") + std::to_string(v.get<int>());
-    return s;
-}
-
 // A draw-1 deck with no move at all: seven black tops of ranks 2 to 5, the aces and the red 2s to
 // 4s face down, and a stock of cards that fit nowhere. Drawing the 24 stock cards ends in a dead
 // end.
@@ -75,7 +56,7 @@ void AddTour(ShotScript& s, const nlohmann::json& deal) {
     s.Add("wait 0.2");
     s.Shot("loading", "");
     s.Add("settle");
-    s.Add("deck " + Join(deal["cards"]));
+    s.Add("deck " + TestSupport::JoinIds(deal["cards"]));
     s.Add("newgame");
     s.Add("settle");
     s.Shot("table_dealt", "UITop");
@@ -153,7 +134,7 @@ void RunAndCheck(const std::filesystem::path& dir, const ShotScript& s, int widt
 }  // namespace
 
 TEST(ScenarioScreens, EveryScreenInPortrait) {
-    nlohmann::json deal = FirstDeal();
+    nlohmann::json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir("screens-portrait");
     ShotScript s(dir, "portrait_");
@@ -163,7 +144,7 @@ TEST(ScenarioScreens, EveryScreenInPortrait) {
 }
 
 TEST(ScenarioScreens, EveryScreenInLandscape) {
-    nlohmann::json deal = FirstDeal();
+    nlohmann::json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir("screens-landscape");
     // The stored orientation takes effect at the next start.
@@ -175,12 +156,12 @@ TEST(ScenarioScreens, EveryScreenInLandscape) {
 }
 
 TEST(ScenarioScreens, TableAndOptionsInEachScript) {
-    nlohmann::json deal = FirstDeal();
+    nlohmann::json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir("screens-languages");
     ShotScript s(dir, "lang_");
     s.Add("pref Setting_Difficulty 1\nsettle");
-    s.Add("deck " + Join(deal["cards"]) + "\nnewgame\nsettle");
+    s.Add("deck " + TestSupport::JoinIds(deal["cards"]) + "\nnewgame\nsettle");
     for (size_t i = 0; i < kOpening; ++i) s.Add("move " + deal["moves"][i].get<std::string>() + "\nsettle");
     const std::vector<std::string> languages = {"English", "Russian", "Japanese", "Korean", "ChineseSimplified"};
     for (const auto& language : languages) {

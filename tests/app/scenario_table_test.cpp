@@ -9,29 +9,12 @@
 using TestSupport::FreshDir;
 using TestSupport::RunGame;
 
-namespace {
-
-nlohmann::json FirstDeal(const std::string& file) {
-    std::ifstream f(std::string(SOL_SOURCE_DIR) + "/tools/deals/data/" + file);
-    auto all = nlohmann::json::parse(f, nullptr, false);
-    if (!all.is_array() || all.empty()) return {};
-    return all[0];
-}
-
-std::string Join(const nlohmann::json& ids) {
-    std::string s;
-    for (const auto& v : ids) s += (s.empty() ? "" : ",") + std::to_string(v.get<int>());
-    return s;
-}
-
-}  // namespace
-
 TEST(ScenarioTable, KnownSolutionWinsThroughThePointer) {
-    nlohmann::json deal = FirstDeal("klondlike_1.txt");
+    nlohmann::json deal = TestSupport::FirstLibraryDeal("klondlike_1.txt");
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir("table-win");
     std::string shots = dir.string();
-    std::string script = "pref Setting_Difficulty 1\nsettle\ndeck " + Join(deal["cards"]) +
+    std::string script = "pref Setting_Difficulty 1\nsettle\ndeck " + TestSupport::JoinIds(deal["cards"]) +
                          "\nnewgame\nsettle\ndump\nscreenshot " + shots + "/table_start.png\n";
     const auto& moves = deal["moves"];
     for (size_t i = 0; i < moves.size(); ++i) {

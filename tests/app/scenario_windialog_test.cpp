@@ -14,25 +14,6 @@ using TestSupport::RunGame;
 
 namespace {
 
-// The library's first draw-1 deal. The source holds one deal a line; only that line is parsed.
-nlohmann::json FirstDeal() {
-    std::ifstream f(std::string(SOL_SOURCE_DIR) + "/tools/deals/data/klondlike_1.txt");
-    std::string line;
-    while (std::getline(f, line)) {
-        if (line.empty() || line[0] != '{') continue;
-        if (line.back() == ',') line.pop_back();
-        auto deal = nlohmann::json::parse(line, nullptr, false);
-        return deal.is_object() ? deal : nlohmann::json();
-    }
-    return {};
-}
-
-std::string Join(const nlohmann::json& ids) {
-    std::string s;
-    for (const auto& v : ids) s += (s.empty() ? "" : ",") + std::to_string(v.get<int>());
-    return s;
-}
-
 std::string Tail(const std::string& s) { return s.substr(s.size() > 4000 ? s.size() - 4000 : 0); }
 
 bool HasView(const nlohmann::json& dump, const std::string& view) {
@@ -75,10 +56,10 @@ std::string Draws(int n) {
 }  // namespace
 
 TEST(ScenarioWinDialog, WinShowsResultAndBestsAndDealsTheNextGame) {
-    nlohmann::json deal = FirstDeal();
+    nlohmann::json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     const auto& moves = deal["moves"];
-    const std::string deck = "deck " + Join(deal["cards"]) + "\n";
+    const std::string deck = "deck " + TestSupport::JoinIds(deal["cards"]) + "\n";
     // First win: a normal game played as the library solves it.
     std::string script = "pref Setting_Difficulty 1\nsettle\n" + deck + "newgame\nsettle\n" + PlayAll(moves) + "dump\n";
     // Its new-game button deals a library deal.
