@@ -9,22 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/PrefsKey.h"
-#include "engine/Canvas.h"
-#include "engine/Context.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Resources.h"
-#include "kit/core/KzPlayerPrefs.h"
-#include "play/GameController.h"
-#include "play/GameManager.h"
-#include "play/GameSetup.h"
-#include "table/Card.h"
+#include "bench/BenchGame.h"
 #include "table/CardGame.h"
-#include "table/GameLogic.h"
-#include "table/ShareData.h"
-#include "table/Stack.h"
 
 namespace {
 
@@ -40,34 +26,9 @@ int CardId(const std::string& t) {
     return (su - 1) * 13 + rank - 1;
 }
 
-// A started game in a scene like the app's, holding one position (stack id -> cards bottom first,
-// '?' face down).
-struct BenchGame {
-    Eng::Context ctx;
-    Eng::Engine* engine = nullptr;
-    GameController* controller = nullptr;
-
-    explicit BenchGame(const std::vector<std::pair<int, std::string>>& piles) {
-        engine = &Eng::Single<Eng::Engine>();
-        Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {});
-        engine->GetScreen().SetSize(720, 1280);
-        Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);
-        Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, 1);
-        Eng::Node* canvasNode = Eng::Node::Create("MainCanvas", &engine->Root());
-        auto* canvas = canvasNode->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
-        Eng::Node* table = Eng::Node::Create("GameTable", canvasNode);
-        table->StretchToParent();
-        table->SetTag("GameTable");
-        for (const char* tag : {"GameCardTable", "GameMoveCardParent", "GameHintCardParent"}) {
-            Eng::Node* n = Eng::Node::Create(tag, table);
-            n->SetSize(0, 0);
-            n->SetTag(tag);
-        }
-        Eng::Node* host = Eng::Node::Create("GameManager", &engine->Root());
-        controller = AttachGame(GameSceneNodes{table, host, {canvas}})->gameController;
-        engine->Frame(1 / 60.f);
-        engine->Frame(1 / 60.f);
-
+// The shared started game, holding one position (stack id -> cards bottom first, '?' face down).
+struct DeadEndGame : BenchSupport::BenchGame {
+    explicit DeadEndGame(const std::vector<std::pair<int, std::string>>& piles) {
         for (Stack* s : ShareData::Stacks()) s->Reset();
         for (auto& [id, cards] : piles) {
             std::istringstream in(cards);
@@ -83,7 +44,6 @@ struct BenchGame {
         ShareData::Get().gameLogic->SetGameState(GameState::Playing);
         engine->Frame(1 / 60.f);
     }
-    ~BenchGame() { Eng::Log::SetSink({}); }
 };
 
 // Every tableau top a 9 or a card whose neighbours lie face down, the stock and waste empty, the
@@ -94,7 +54,7 @@ const std::vector<std::pair<int, std::string>> kDeadEnd = {
 };
 
 void DeadEndCheck(benchmark::State& state) {
-    BenchGame g(kDeadEnd);
+    DeadEndGame g(kDeadEnd);
     CardGame* game = ShareData::Game();
     std::vector<Card*> visited;
     if (game->HintTest(visited) || !g.controller->FindMagicMove()) {
