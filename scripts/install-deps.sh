@@ -9,7 +9,7 @@ PACKAGES=(
   libsqlite3-dev                                                    # the deal database
   nlohmann-json3-dev                                                # every JSON record
   libcurl4-openssl-dev libssl-dev                                   # downloads, MD5
-  libcairo2-dev                                                     # the asset generator's drawing
+  libcairo2-dev libfreetype-dev zlib1g-dev                          # the asset generator: drawing, glyphs, PNG
   libgtest-dev libgmock-dev libbenchmark-dev                        # tests and benchmarks
   fonts-dejavu-core fonts-noto-cjk                                  # text in all ten languages
 )
