@@ -141,7 +141,9 @@ TEST_P(AbandonTest, ANewDealCountsTheGameItReplaces) {
     DealDeck(Deck(6));
     EXPECT_EQ(stats.Get(1)->gamePlayed, s.gamePlayed + lost);
     EXPECT_EQ(stats.Get(1)->gameWin, s.gameWin);
-    if (lost) EXPECT_FALSE(stats.Get(1)->lastGameResult);
+    if (lost) {
+        EXPECT_FALSE(stats.Get(1)->lastGameResult);
+    }
     EXPECT_EQ(Logic()->GetGameState(), GameState::Playing);
 }
 
@@ -200,7 +202,9 @@ TEST_P(DeadEndTest, TheDialogOpensAsOftenAsTheRemoteMaximumAllows) {
         EXPECT_EQ(shown.style, UINoMoreMove::StyleNoMoreMove);
         EXPECT_TRUE(shown.canUseMagicWand) << "the face-down ace fits a foundation";
     }
-    if (openings < 2) EXPECT_TRUE(Logged("每局只提示一次没有有效移动"));
+    if (openings < 2) {
+        EXPECT_TRUE(Logged("每局只提示一次没有有效移动"));
+    }
 
     // The count belongs to the game: a new deal starts it again.
     DealDeck(Deck(9));
