@@ -12,19 +12,13 @@
 #include "bench/BenchGame.h"
 #include "table/CardGame.h"
 
+#include "tests/table/CardNotation.h"
+
 namespace {
 
 using namespace Quen;
 
-int CardId(const std::string& t) {
-    std::string s = t;
-    if (s.back() == '?') s.pop_back();
-    char suit = s.back();
-    std::string r = s.substr(0, s.size() - 1);
-    int rank = r == "A" ? 1 : r == "J" ? 11 : r == "Q" ? 12 : r == "K" ? 13 : std::stoi(r);
-    int su = suit == 'S' ? 1 : suit == 'H' ? 2 : suit == 'C' ? 3 : 4;
-    return (su - 1) * 13 + rank - 1;
-}
+using CardNotation::CardId;
 
 // The shared started game, holding one position (stack id -> cards bottom first, '?' face down).
 struct DeadEndGame : BenchSupport::BenchGame {

@@ -21,6 +21,7 @@
 #include "table/RecordList.h"
 #include "table/ShareData.h"
 #include "table/Stack.h"
+#include "tests/table/CardNotation.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ namespace {
 
 using namespace Quen;
 
-int CardId(const std::string& t) {
-    std::string s = t;
-    if (s.back() == '?') s.pop_back();
-    char suit = s.back();
-    std::string r = s.substr(0, s.size() - 1);
-    int rank = r == "A" ? 1 : r == "J" ? 11 : r == "Q" ? 12 : r == "K" ? 13 : std::stoi(r);
-    int su = suit == 'S' ? 1 : suit == 'H' ? 2 : suit == 'C' ? 3 : 4;
-    return (su - 1) * 13 + rank - 1;
-}
+using CardNotation::CardId;
 
 // A headless table holding one position (stack id -> cards bottom first, '?' face down).
 class Table {

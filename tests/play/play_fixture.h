@@ -31,6 +31,7 @@
 #include "play/GameSetup.h"
 #include "play/MovingCards.h"
 #include "table/Card.h"
+#include "tests/table/CardNotation.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/Klondike.h"
@@ -44,6 +45,9 @@
 namespace play_test {
 
 using namespace Quen;
+using CardNotation::CardId;
+using CardNotation::CardName;
+using CardNotation::Tokens;
 
 // Keeps the names of the sounds played, in order.
 class SoundRecordingPlatform : public Eng::NullPlatform {
@@ -66,33 +70,6 @@ private:
     std::unordered_map<Eng::SoundId, std::string> names_;
 };
 
-inline int CardId(const std::string& token) {
-    std::string t = token;
-    if (!t.empty() && t.back() == '?') t.pop_back();
-    if (t.size() < 2) return -1;
-    char suitCh = t.back();
-    std::string r = t.substr(0, t.size() - 1);
-    int rank = r == "A" ? 1 : r == "J" ? 11 : r == "Q" ? 12 : r == "K" ? 13 : std::atoi(r.c_str());
-    int suit = suitCh == 'S' ? 1 : suitCh == 'H' ? 2 : suitCh == 'C' ? 3 : suitCh == 'D' ? 4 : 0;
-    if (rank < 1 || rank > 13 || suit == 0) return -1;
-    return (suit - 1) * 13 + rank - 1;
-}
-
-inline std::string CardName(const Card* c) {
-    static const char* ranks[] = {"?", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-    static const char suits[] = {'?', 'S', 'H', 'C', 'D'};
-    std::string s = std::string(ranks[c->Rank]) + suits[c->Color];
-    if (!c->isUp) s += '?';
-    return s;
-}
-
-inline std::vector<std::string> Tokens(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    std::string t;
-    while (in >> t) out.push_back(t);
-    return out;
-}
 
 // "A..Q" of one suit, bottom first: SuitRun('S', 12) = "AS 2S ... QS".
 inline std::string SuitRun(char suit, int upTo) {

@@ -23,6 +23,7 @@
 #include "play/GameSaveHelper.h"
 #include "play/MovingCards.h"
 #include "table/Card.h"
+#include "tests/table/CardNotation.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/Klondike.h"
@@ -34,39 +35,10 @@
 namespace table_test {
 
 using namespace Quen;
+using CardNotation::CardId;
+using CardNotation::CardName;
+using CardNotation::Tokens;
 
-inline int CardId(const std::string& token) {
-    std::string t = token;
-    if (!t.empty() && t.back() == '?') t.pop_back();
-    if (t.size() < 2) return -1;
-    char suitCh = t.back();
-    std::string rankStr = t.substr(0, t.size() - 1);
-    int rank = 0;
-    if (rankStr == "A") rank = 1;
-    else if (rankStr == "J") rank = 11;
-    else if (rankStr == "Q") rank = 12;
-    else if (rankStr == "K") rank = 13;
-    else rank = std::stoi(rankStr);
-    int suit = suitCh == 'S' ? 1 : suitCh == 'H' ? 2 : suitCh == 'C' ? 3 : suitCh == 'D' ? 4 : 0;
-    if (rank < 1 || rank > 13 || suit == 0) return -1;
-    return (suit - 1) * 13 + rank - 1;
-}
-
-inline std::string CardName(const Card* c) {
-    static const char* ranks[] = {"?", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-    static const char suits[] = {'?', 'S', 'H', 'C', 'D'};
-    std::string s = std::string(ranks[c->Rank]) + suits[c->Color];
-    if (!c->isUp) s += '?';
-    return s;
-}
-
-inline std::vector<std::string> Tokens(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    std::string t;
-    while (in >> t) out.push_back(t);
-    return out;
-}
 
 class TableTest : public ::testing::Test {
 protected:
