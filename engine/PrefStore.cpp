@@ -38,7 +38,10 @@ std::string TempPath(const std::string& dir) { return MainPath(dir) + ".tmp"; }
 std::string BackupPath(const std::string& dir) { return MainPath(dir) + ".bak"; }
 std::string BackupTempPath(const std::string& dir) { return BackupPath(dir) + ".tmp"; }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+// Not an errno: the path names something other than a regular file (a pipe, a socket, a device).
+constexpr int kNotRegular = -1;
+
+std::string ErrnoText(int err) { return err == kNotRegular ? "not a regular file" : std::strerror(err); }
 
 enum class ReadStatus { Ok, Missing, Unreadable, Corrupt };
 
@@ -49,7 +52,8 @@ struct ReadResult {
 };
 
 bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in the file's place cannot stall start-up; it is refused below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         err = errno;
         return false;
@@ -61,7 +65,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        err = EISDIR;
+        err = S_ISDIR(st.st_mode) ? EISDIR : kNotRegular;
         ::close(fd);
         return false;
     }
@@ -126,19 +130,6 @@ std::string LocalStamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
-}
-
-// Moves an unusable file out of the way so the next flush cannot overwrite the evidence.
-void SetAside(const std::string& path) {
-    std::string base = path + ".corrupt-" + LocalStamp();
-    std::string target = base;
-    std::error_code ec;
-    for (int i = 1; fs::exists(target, ec) && i < 1000; ++i) target = base + "-" + std::to_string(i);
-    if (::rename(path.c_str(), target.c_str()) != 0) {
-        Log::Error(std::string(kTag) + "could not set aside " + path + ": " + ErrnoText(errno));
-        return;
-    }
-    Log::Warning(std::string(kTag) + "kept the unusable file as " + target);
 }
 
 void RemoveStale(const std::string& path) {
@@ -372,6 +363,8 @@ PrefStore::LoadSource PrefStore::Load(const std::string& dataDir) {
     values_.clear();
     dirty_ = false;
     dataDir_ = dataDir;
+    mainHeld_.clear();
+    backupHeld_.clear();
     if (dataDir_.empty()) {
         Log::Warning(std::string(kTag) + "no data folder; preferences will not be kept");
         return LoadSource::Empty;
@@ -384,20 +377,22 @@ PrefStore::LoadSource PrefStore::Load(const std::string& dataDir) {
     RemoveStale(BackupTempPath(dataDir_));
 
     const std::string mainPath = MainPath(dataDir_);
+    const std::string bakPath = BackupPath(dataDir_);
+    auto keep = [this](const std::string& path, const ReadResult& r, std::string& held) {
+        if (r.status == ReadStatus::Corrupt || r.status == ReadStatus::Unreadable)
+            KeepUnusable(path, r.status == ReadStatus::Corrupt, r.why, held);
+    };
     ReadResult main = ReadStoreFile(mainPath);
+    // Read even when prefs.json is fine: the next flush rotates prefs.json over the backup, so an
+    // unreadable one has to be moved out of the way first.
+    ReadResult bak = ReadStoreFile(bakPath);
     if (main.status == ReadStatus::Ok) {
         values_ = std::move(main.values);
+        if (bak.status == ReadStatus::Unreadable) keep(bakPath, bak, backupHeld_);
         return LoadSource::Main;
     }
-    if (main.status == ReadStatus::Corrupt) {
-        Log::Error(std::string(kTag) + mainPath + " is unusable (" + main.why + ")");
-        SetAside(mainPath);
-    } else if (main.status == ReadStatus::Unreadable) {
-        Log::Error(std::string(kTag) + "could not read " + mainPath + ": " + main.why);
-    }
+    keep(mainPath, main, mainHeld_);
 
-    const std::string bakPath = BackupPath(dataDir_);
-    ReadResult bak = ReadStoreFile(bakPath);
     if (bak.status == ReadStatus::Ok) {
         values_ = std::move(bak.values);
         // The main file is gone or bad: write it again at the next flush.
@@ -405,16 +400,55 @@ PrefStore::LoadSource PrefStore::Load(const std::string& dataDir) {
         Log::Warning(std::string(kTag) + "restored the preferences from " + bakPath);
         return LoadSource::Backup;
     }
-    if (bak.status == ReadStatus::Corrupt) {
-        Log::Error(std::string(kTag) + bakPath + " is unusable (" + bak.why + ")");
-        SetAside(bakPath);
-    } else if (bak.status == ReadStatus::Unreadable) {
-        Log::Error(std::string(kTag) + "could not read " + bakPath + ": " + bak.why);
-    }
+    keep(bakPath, bak, backupHeld_);
     if (main.status != ReadStatus::Missing || bak.status != ReadStatus::Missing) {
         Log::Warning(std::string(kTag) + "starting with empty preferences");
     }
     return LoadSource::Empty;
+}
+
+// Logs why the file cannot be used and renames it aside. When even that fails, `held` remembers
+// the file's kind, and no flush writes over it until a later attempt moves it.
+void PrefStore::KeepUnusable(const std::string& path, bool corrupt, const std::string& why, std::string& held) {
+    const char* kind = corrupt ? "corrupt" : "unreadable";
+    if (corrupt) Log::Error(std::string(kTag) + path + " is unusable (" + why + ")");
+    else Log::Error(std::string(kTag) + "could not read " + path + ": " + why);
+    std::string target;
+    if (int err = SetAside(path, kind, target)) {
+        held = kind;
+        Log::Error(std::string(kTag) + "could not set aside " + path + ": " + ErrnoText(err) +
+                   "; it will not be written over");
+        return;
+    }
+    if (!target.empty()) Log::Warning(std::string(kTag) + "kept the unusable file as " + target);
+}
+
+// Renames `path` to <path>.<kind>-<yyyyMMdd-HHmmss>[-n], never over an existing entry. 0 when it
+// is out of the way (also when it has vanished; `target` is then empty), else the errno.
+int PrefStore::SetAside(const std::string& path, const char* kind, std::string& target) {
+    target.clear();
+    if (int err = Fault(FlushStep::SetAside)) return err;
+    const std::string base = path + "." + kind + "-" + LocalStamp();
+    std::string name = base;
+    struct stat st {};
+    for (int i = 1; ::lstat(name.c_str(), &st) == 0; ++i) {
+        if (i == 1000) return EEXIST;
+        name = base + "-" + std::to_string(i);
+    }
+    if (::rename(path.c_str(), name.c_str()) != 0) return errno == ENOENT ? 0 : errno;
+    target = name;
+    return 0;
+}
+
+// Another try at moving a held file aside. True when nothing is held any more.
+bool PrefStore::ReleaseHeld(const std::string& path, std::string& held, int& err) {
+    if (held.empty()) return true;
+    std::string target;
+    err = SetAside(path, held.c_str(), target);
+    if (err) return false;
+    held.clear();
+    if (!target.empty()) Log::Warning(std::string(kTag) + "kept the unusable file as " + target);
+    return true;
 }
 
 int PrefStore::Fault(FlushStep step) const { return faultHook_ ? faultHook_(step) : 0; }
@@ -501,18 +535,32 @@ bool PrefStore::Flush() {
         dirty_ = false;
         return true;
     }
-    const std::string text = Serialize();
     const std::string tmpPath = TempPath(dataDir_);
     const std::string mainPath = MainPath(dataDir_);
+    int err = 0;
+    if (!ReleaseHeld(mainPath, mainHeld_, err)) {
+        // One line per attempt; flushes follow the player's actions, not the frames.
+        Log::Error(std::string(kTag) + "not writing " + mainPath + ": it could not be read and could not be set aside (" +
+                   ErrnoText(err) + "); the preferences stay in memory and the write will be retried");
+        return false;
+    }
+    const std::string text = Serialize();
     if (!WriteDurably(tmpPath, text, true)) {
         ::unlink(tmpPath.c_str());
         Log::Error(std::string(kTag) + "flush failed; the previous file is unchanged and the write will be retried");
         return false;
     }
-    // A missing backup is a lesser loss than a missing flush: carry on without it.
-    RefreshBackup();
+    // A missing backup is a lesser loss than a missing flush: carry on without it. A backup that
+    // could not be read is kept as it is rather than replaced.
+    const std::string bakPath = BackupPath(dataDir_);
+    if (ReleaseHeld(bakPath, backupHeld_, err)) {
+        RefreshBackup();
+    } else {
+        Log::Warning(std::string(kTag) + "keeping " + bakPath + ", which could not be read or set aside (" +
+                     ErrnoText(err) + "); no new backup this time");
+    }
 
-    int err = Fault(FlushStep::Rename);
+    err = Fault(FlushStep::Rename);
     if (err || ::rename(tmpPath.c_str(), mainPath.c_str()) != 0) {
         err = err ? err : errno;
         ::unlink(tmpPath.c_str());

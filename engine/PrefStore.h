@@ -21,6 +21,12 @@
 // to prefs.json.corrupt-<yyyyMMdd-HHmmss> and logged; the backup is used when it loads, otherwise
 // the store starts empty. Stale temporary files of an interrupted flush are removed.
 //
+// A file that cannot be read at all (no permission, an I/O error, a folder or a pipe in its place)
+// may still hold the player's data, so it is never replaced: it is renamed to
+// <name>.unreadable-<yyyyMMdd-HHmmss>, prefs.json.bak included. When even the rename fails, the
+// store leaves the file where it is: an unusable prefs.json makes every flush fail (logged, the
+// values stay in memory), an unusable backup is not rotated; each flush tries the rename again.
+//
 // One instance per context (Instance()). A store that was never given a folder is memory-only.
 // Main thread only.
 #include <cstdint>
@@ -44,7 +50,8 @@ public:
     };
 
     // The steps of a flush, for injecting failures in tests.
-    enum class FlushStep { OpenTemp, WriteTemp, SyncTemp, CloseTemp, Backup, Rename, SyncFolder };
+    // SetAside is the rename of an unusable file, at load and when a flush retries it.
+    enum class FlushStep { OpenTemp, WriteTemp, SyncTemp, CloseTemp, Backup, Rename, SyncFolder, SetAside };
     // Returns an errno value to make that step fail, 0 to let it run.
     using FaultHook = std::function<int(FlushStep)>;
 
@@ -96,10 +103,17 @@ private:
     int Fault(FlushStep step) const;
     bool WriteDurably(const std::string& path, std::string_view text, bool injectFaults);
     bool RefreshBackup();
+    void KeepUnusable(const std::string& path, bool corrupt, const std::string& why, std::string& held);
+    int SetAside(const std::string& path, const char* kind, std::string& target);
+    bool ReleaseHeld(const std::string& path, std::string& held, int& err);
 
     Values values_;
     std::string dataDir_;
     bool dirty_ = false;
+    // The kind ("corrupt", "unreadable") of an unusable prefs.json / prefs.json.bak that could not
+    // be set aside; empty when none. Such a file is never written over, nor rotated into the backup.
+    std::string mainHeld_;
+    std::string backupHeld_;
     FaultHook faultHook_;
 };
 
