@@ -257,7 +257,8 @@ Stack* GameController::GetIntersectingStack(Card* card) const {
         if (!s || s == card->stack) continue;
         const Card* top = s->GetTopCard();
         const Eng::RectF target = top ? top->node().ScreenRect() : s->node().ScreenRect();
-        if (Overlaps(rect, target) && card->Test(s)) return s;
+        const int32_t size = movingCards ? movingCards->GetSize() : 1;
+        if (Overlaps(rect, target) && currentGame->RunTest(s, card, size)) return s;
     }
     return nullptr;
 }

@@ -114,7 +114,8 @@ public:
     // The touch cycle.
     void ResetTappedCard();
     // The first stack, in id order from 0 to the last foundation, whose target rectangle
-    // overlaps the card's strictly and which takes the card; none when there is no such stack.
+    // overlaps the card's strictly and which takes the held run the card heads; none when there is
+    // no such stack.
     Stack* GetIntersectingStack(Card* card) const;
     // Sends the tapped card where the rules want it; false when they name no place.
     bool DoubleTapCalculation();

@@ -319,6 +319,13 @@ void GameManager::Update(float) {
         savePending_ = false;
         SaveGameData();
     }
+
+    // A dead-end check that came while cards were held runs once they have been let go and lie still.
+    if (noMoreMoveCheckPending_ && gameController && !gameController->IsHoldingCards() &&
+        !gameController->IsCardMoving()) {
+        noMoreMoveCheckPending_ = false;
+        CheckNoMoreMove();
+    }
 }
 
 // ---- queries, saving, back key ----
@@ -431,7 +438,9 @@ void GameManager::HandleEventUndo() {
 
 void GameManager::HandleEventHint() {
     if (!gameController) return;
-    if (gameController->Hint() == HintMode::Null) CheckNoMoreMove();
+    // Pointing at the stock is no move out of a dead end either.
+    const HintMode mode = gameController->Hint();
+    if (mode == HintMode::Null || mode == HintMode::TapStack) CheckNoMoreMove();
 }
 
 void GameManager::HandleEventReplayGame() {
@@ -524,37 +533,22 @@ void GameManager::HandleMagicWandVideoUse() {
     if (auto& used = GameKitSeam::Instance().useMagicWand) used(reg.gameLogic->GetGameType());
 }
 
-namespace {
-
-// The hint never suggests turning the waste over in draw 3, but it is still a move: while a waste
-// card could go onto some pile or foundation, the game is not at a dead end.
-bool WasteCanStillPlay(CardGame& game) {
-    for (int32_t w = Klondike::W11; w <= Klondike::W13; ++w) {
-        Stack* waste = ShareData::GetStack(w);
-        if (!waste) continue;
-        for (const Card* c : waste->GetCards())
-            for (int32_t id = 0; id <= Klondike::LAST_FOUNDATION; ++id)
-                if (Stack* to = ShareData::GetStack(id); to && game.CardTest(to, c)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void GameManager::CheckNoMoreMove() {
     auto& reg = ShareData::Get();
     CardGame* game = reg.currentGame;
     GameLogic* logic = reg.gameLogic;
     if (!gameController || !game || !logic) return;
     if (gameController->IsUpdateGamePlay()) return;
+    // No dialog under the player's finger: the check waits until the held cards are let go.
+    noMoreMoveCheckPending_ = gameController->IsHoldingCards();
+    if (noMoreMoveCheckPending_) return;
     if (logic->GetGameState() != GameState::Playing) return;
     if (logic->GetShowNoMoreMoveCount() >= Remote_ShowNoMoreMoveMaxCount) {
         Eng::Log::Info("每局只提示一次没有有效移动");
         return;
     }
-    if (Stack* stock = game->HasMainStacks() ? game->GetMainStack() : nullptr; stock && !stock->IsEmpty()) return;
-    if (game->HintTest()) return;
-    if (WasteCanStillPlay(*game)) return;
+    // A stock that only ever brings up cards that fit nowhere is no way out.
+    if (!game->IsDeadEnd()) return;
 
     Eng::Log::Info("Game_NoMoreMove");
     UDNoMoreMove data;

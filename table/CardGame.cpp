@@ -124,6 +124,11 @@ bool CardGame::TestIfMainStackTouched(const Eng::Vec2& screenPoint) const {
     return false;
 }
 
+bool CardGame::RunTest(const Stack* stack, const Card* first, int32_t size) {
+    (void)size;
+    return first && first->Test(stack);
+}
+
 std::optional<CardAndStack> CardGame::DoubleTap(Card* card) {
     if (!card) return std::nullopt;
     Stack* dest = DoubleTapTest(card);

@@ -139,6 +139,10 @@ public:
     virtual bool AutoCompleteStartTest() { return false; }
     virtual std::optional<CardAndStack> AutoCompletePhaseTwo() { return std::nullopt; }
     virtual void CheckEmptyDiscardStack() {}
+    // The drop test of a held run of `size` cards whose bottom card is `first`.
+    virtual bool RunTest(const Stack* stack, const Card* first, int32_t size);
+    // Nothing is left to play (the no-more-moves check).
+    virtual bool IsDeadEnd() { return !HintTest().has_value(); }
 
 private:
     std::vector<Card*> visitedScratch_;  // reused by HintTest() so the search allocates nothing

@@ -9,6 +9,7 @@
 // auto-complete), Klondike.hints.cpp (hint search, double tap), Klondike.layout.cpp (stack places).
 // The rule set keeps no game state of its own; the table is the state. Its timed sequences run on
 // its own task runner and end when it is destroyed. Main thread only.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -53,9 +54,14 @@ public:
     // 0 nothing happened, 1 drew, 2 turned the waste over.
     int32_t OnMainStackTouch() override;
     bool CardTest(const Stack* stack, const Card* card) override;
+    // A foundation takes one card at a time: a run of several goes to the tableau only.
+    bool RunTest(const Stack* stack, const Card* first, int32_t size) override;
     bool AddCardToMovementGameTest(const Card* card) override;
     Stack* DoubleTapTest(Card* card) override;
     std::optional<CardAndStack> HintTest(std::vector<Card*>& visited) override;
+    // No move is left: the hint search finds no card to move (a touch of the stock is no way out
+    // by itself) and no card that cycling the stock brings to the top of the waste can be played.
+    bool IsDeadEnd() override;
     int32_t AddPointsToScore(const std::vector<Card*>& cards, const std::vector<int32_t>& originIDs,
                              const std::vector<int32_t>& destinationIDs, bool isUndoMovement) override;
     int32_t UndoCostScore() override { return 5; }
@@ -74,7 +80,18 @@ public:
     // The stock hint of code 5: the stock when touching it is worth it, else none.
     Stack* MainStackHint();
 
+    // The cards that cycling the stock can bring to the top of the waste while nothing is played,
+    // given the current stock and waste order. Draw 1: every stock and waste card. Draw 3: the
+    // playable waste card, the last card of each triple the stock still deals, and the last card of
+    // each triple that every later pass deals once the waste is turned over (a short last triple
+    // too); the other cards of a triple never come up. Fills `out` without repeats, returns the count.
+    int32_t StockCycleTops(std::array<Card*, NUM_CARDS>& out) const;
+
 private:
+    // The hint search; `withStock` false leaves out the stock hint, so that every card move is found.
+    std::optional<CardAndStack> HintSearch(bool withStock);
+    // Some tableau pile or foundation takes `card` (wherever it lies now, face up or down).
+    bool CanBePlayed(const Card* card);
     Eng::Task DealSequence();
     int32_t TurnWasteOver();
     int32_t Draw(int32_t difficulty);

@@ -1,5 +1,7 @@
-// Klondike: the hint search and double tap. The search only reads the stacks' lists and
-// allocates nothing.
+// Klondike: the hint search, the dead-end test and double tap. The searches only read the stacks'
+// lists and allocate nothing.
+#include <algorithm>
+
 #include "table/Card.h"
 #include "table/GameLogic.h"
 #include "table/Klondike.h"
@@ -26,7 +28,10 @@ Stack* TableauAccepting(const Card* card, int32_t except) {
 
 std::optional<CardAndStack> Klondike::HintTest(std::vector<Card*>& visited) {
     (void)visited;
+    return HintSearch(true);
+}
 
+std::optional<CardAndStack> Klondike::HintSearch(bool withStock) {
     // 1: uncover a face-down card by moving the run above it.
     for (int32_t j = 0; j <= LAST_TABLEAU; ++j) {
         Stack* pile = S(j);
@@ -84,7 +89,7 @@ std::optional<CardAndStack> Klondike::HintTest(std::vector<Card*>& visited) {
     }
 
     // 5: touch the stock.
-    if (Stack* stock = MainStackHint(); stock && stock->GetId() == STOCK)
+    if (Stack* stock = withStock ? MainStackHint() : nullptr; stock && stock->GetId() == STOCK)
         return CardAndStack(-1, STOCK, HINT_TOUCH_STOCK);
 
     // 6: take a card back from a foundation so that a run can follow onto it.
@@ -118,6 +123,64 @@ std::optional<CardAndStack> Klondike::HintTest(std::vector<Card*>& visited) {
     }
 
     return std::nullopt;
+}
+
+bool Klondike::IsDeadEnd() {
+    if (HintSearch(false)) return false;
+    std::array<Card*, NUM_CARDS> tops;
+    const int32_t n = StockCycleTops(tops);
+    for (int32_t i = 0; i < n; ++i)
+        if (CanBePlayed(tops[static_cast<size_t>(i)])) return false;
+    return true;
+}
+
+int32_t Klondike::StockCycleTops(std::array<Card*, NUM_CARDS>& out) const {
+    const Stack* stock = S(STOCK);
+    const Stack* w13 = S(W13);
+    const Stack* w12 = S(W12);
+    const Stack* w11 = S(W11);
+    const int32_t n13 = w13->GetSize();
+    const int32_t n12 = w12->GetSize();
+    const int32_t waste = n13 + n12 + w11->GetSize();
+    const int32_t inStock = stock->GetSize();
+    const int32_t all = waste + inStock;
+    // Card i in the order the next pass after a turn-over deals: the waste oldest first (W13 from
+    // its bottom, then W12, then W11), then the stock from its top.
+    auto at = [&](int32_t i) -> Card* {
+        if (i < n13) return w13->GetCard(i);
+        if (i < n13 + n12) return w12->GetCard(i - n13);
+        if (i < waste) return w11->GetCard(i - n13 - n12);
+        return stock->GetCard(inStock - 1 - (i - waste));
+    };
+    int32_t count = 0;
+    auto add = [&](int32_t i) {
+        Card* c = at(i);
+        const auto end = out.begin() + count;
+        if (c && std::find(out.begin(), end, c) == end) out[static_cast<size_t>(count++)] = c;
+    };
+
+    if (GameDifficulty() != ShareData::DIFFICULTY_3) {
+        for (int32_t i = 0; i < all; ++i) add(i);
+        return count;
+    }
+    if (waste > 0) add(waste - 1);  // the playable waste card
+    // This pass: the triples the stock still deals.
+    for (int32_t i = waste + 2; i < all; i += 3) add(i);
+    if (inStock % 3 != 0) add(all - 1);
+    // Every later pass deals the same triples of the whole order, as long as nothing is played.
+    for (int32_t i = 2; i < all; i += 3) add(i);
+    if (all % 3 != 0) add(all - 1);
+    return count;
+}
+
+bool Klondike::CanBePlayed(const Card* card) {
+    for (int32_t id = 0; id <= LAST_FOUNDATION; ++id) {
+        const Stack* to = S(id);
+        const Card* top = to->GetTopCard();
+        if (top && !top->isUp) continue;
+        if (CardTest(to, card)) return true;
+    }
+    return false;
 }
 
 Card* Klondike::FindTestCardInFoundation(const Card* card) const {

@@ -1,5 +1,4 @@
 // Klondike: placement, pick-up, scoring, the win and auto-complete.
-#include "play/MovingCards.h"
 #include "table/Card.h"
 #include "table/Klondike.h"
 #include "table/ShareData.h"
@@ -26,12 +25,15 @@ bool Klondike::CardTest(const Stack* stack, const Card* card) {
         return CanCardBePlaced(stack, card, PlayMode::ALTERNATING_COLOR, PlayMode3::DESCENDING, false);
     }
     if (IsFoundation(id)) {
-        MovingCards* run = ShareData::Get().movingCards;
-        if (run && run->GetSize() > 1) return false;
         if (stack->IsEmpty()) return card->Rank == 1;
         return CanCardBePlaced(stack, card, PlayMode::SAME_FAMILY, PlayMode3::ASCENDING, false);
     }
     return false;
+}
+
+bool Klondike::RunTest(const Stack* stack, const Card* first, int32_t size) {
+    if (!stack || (size > 1 && IsFoundation(stack->GetId()))) return false;
+    return CardGame::RunTest(stack, first, size);
 }
 
 bool Klondike::AddCardToMovementGameTest(const Card* card) {

@@ -202,7 +202,7 @@ std::vector<int> BuildDeck(const std::vector<std::vector<std::string>>& piles, c
 
 TEST(RunningScenario, ADeadEndAsksOnceAGameAndOffersTheWand) {
     // Every ace lies face down; the tops are red twos to fives, the stock holds nothing that fits
-    // anywhere: once it is drawn out, nothing can move.
+    // anywhere: drawing it through changes nothing, so the first draw already meets the dead end.
     const std::vector<std::vector<std::string>> piles = {
         {"2H"},
         {"AS", "2D"},
@@ -220,30 +220,25 @@ TEST(RunningScenario, ADeadEndAsksOnceAGameAndOffersTheWand) {
     auto dir = FreshDir("running-deadend");
     SeedPrefs(dir);
     std::string script = "settle\ndeck " + Join(deck) + "\nnewgame\nsettle\ndump\n";
-    for (int i = 0; i < 23; ++i) script += "stock\nsettle\n";
-    script += "dump\nstock\nsettle\ndump\npress UINoMoreMove.closeButton\nsettle\n";
-    for (int i = 0; i < 25; ++i) script += "stock\nsettle\n";  // the waste turned over and drawn out again
+    script += "stock\nsettle\ndump\npress UINoMoreMove.closeButton\nsettle\n";
+    for (int i = 0; i < 48; ++i) script += "stock\nsettle\n";  // drawn out, turned over and drawn out again
     script += "dump\nquit\n";
     GameRun run = RunGame(dir, script);
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
-    ASSERT_EQ(run.dumps.size(), 4u);
+    ASSERT_EQ(run.dumps.size(), 3u);
 
     const Json& dealt = run.dumps[0];
     EXPECT_EQ(dealt["stacks"][0], Json::array({"14u"})) << "the two of hearts";
     EXPECT_EQ(dealt["stacks"][14].size(), 24u);
 
-    const Json& oneLeft = run.dumps[1];
-    EXPECT_TRUE(oneLeft["noMoreMove"].is_null()) << "a card is still in the stock";
-    EXPECT_EQ(oneLeft["stacks"][14].size(), 1u);
-
-    const Json& stuck = run.dumps[2];
-    EXPECT_TRUE(stuck["stacks"][14].empty());
+    const Json& stuck = run.dumps[1];
+    EXPECT_EQ(stuck["stacks"][14].size(), 23u);
     ASSERT_TRUE(stuck["noMoreMove"].is_object()) << stuck["views"].dump();
     EXPECT_EQ(stuck["noMoreMove"]["style"], 1);
     EXPECT_TRUE(stuck["noMoreMove"]["canUseMagicWand"].get<bool>()) << "a face-down ace fits a foundation";
     EXPECT_TRUE(HasLogLine(stuck, "Game_NoMoreMove"));
 
-    const Json& again = run.dumps[3];
+    const Json& again = run.dumps[2];
     EXPECT_TRUE(again["stacks"][14].empty());
     EXPECT_TRUE(again["noMoreMove"].is_null()) << "once a game";
     EXPECT_FALSE(HasLogLine(again, "Game_NoMoreMove"));

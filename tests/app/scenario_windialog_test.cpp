@@ -42,7 +42,7 @@ std::string PlayAll(const nlohmann::json& moves) {
 size_t Cards(const nlohmann::json& dump, int stack) { return dump["stacks"][stack].size(); }
 
 // Seven black tops of ranks 2 to 5, the aces and the red 2s to 4s face down, and a stock that fits
-// nowhere: drawing the 24 stock cards (draw 1) leaves no move at all.
+// nowhere: no move is left from the deal on, and the first draw (draw 1) meets the dead end.
 const char* kDeadEndDeck =
     "20,21,22,23,24,25,30,31,32,33,34,35,36,37,38,43,44,45,46,47,48,49,50,51,"
     "4,0,29,13,26,3,39,14,40,28,15,41,16,42,2,5,6,7,8,9,27,10,11,12,17,18,19,1";
@@ -138,10 +138,10 @@ TEST(ScenarioWinDialog, NoMoreMovesDialogOnceEachGameAndItsNewGameIsWinnable) {
     auto dir = FreshDir("deadend");
     const std::string deal = std::string("deck ") + kDeadEndDeck + "\nnewgame\nsettle\n";
     std::string script = "pref Setting_Difficulty 1\nsettle\n" + deal;
-    script += Draws(24) + "dump\n";                                          // 0: the stock is empty
+    script += Draws(1) + "dump\n";                                           // 0: the first draw
     script += "press UINoMoreMove.closeButton\nsettle\n";
-    script += Draws(1) + Draws(24) + "hint\nsettle\ndump\n";                // 1: turned over, drawn out, a hint
-    script += deal + Draws(24) + "dump\n";                                   // 2: the next game's dead end
+    script += Draws(23) + Draws(1) + Draws(24) + "hint\nsettle\ndump\n";    // 1: turned over, drawn out, a hint
+    script += deal + Draws(1) + "dump\n";                                    // 2: the next game's dead end
     script += "press UINoMoreMove.newGameButton\nsettle\ndump\n";          // 3
 
     auto run = RunGame(dir, script);

@@ -215,10 +215,10 @@ INSTANTIATE_TEST_SUITE_P(RemoteMaximum, DeadEndTest,
                          ::testing::Values(DeadEndCase{"", 1}, DeadEndCase{"2", 2}, DeadEndCase{"0", 0},
                                            DeadEndCase{"lots", 1}));
 
-TEST_F(RunningTest, NoDeadEndWhileTheStockHoldsCards) {
+TEST_F(RunningTest, NoDeadEndWhileTheStockHoldsACardThatFits) {
     Boot();
     auto piles = kTwoMovesFromDeadEnd;
-    piles.push_back({14, "KD?"});
+    piles.push_back({14, "KD?"});  // for the pile the two moves empty
     SetTable(piles);
     Tap(C("2D"));
     Settle();

@@ -62,12 +62,14 @@ TEST_F(RulesTest, KlondikePlacementTable) {
 }
 
 TEST_F(RulesTest, AFoundationTakesOneCardAtATime) {
-    SetTable({{2, "3H 2S"}, {7, "AS"}, {4, "4C"}});
+    SetTable({{2, "3H 2S"}, {7, "AH 2H"}, {4, "4C"}});
+    EXPECT_FALSE(game_->RunTest(S(7), C("3H"), 2));  // the run 3H 2S
+    EXPECT_TRUE(game_->RunTest(S(4), C("3H"), 2));
+    EXPECT_TRUE(game_->RunTest(S(7), C("3H"), 1));
+    // Only the held run's own drop is refused: every other question sees the plain rules.
     run_->Add(C("3H"));
-    EXPECT_FALSE(game_->CardTest(S(7), C("2S")));  // a run of two is being carried
-    EXPECT_TRUE(game_->CardTest(S(4), C("3H")));
+    EXPECT_TRUE(game_->CardTest(S(7), C("3H")));
     run_->Reset();
-    EXPECT_TRUE(game_->CardTest(S(7), C("2S")));
 }
 
 TEST_F(RulesTest, WhichCardsMayBePickedUp) {
