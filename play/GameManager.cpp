@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "kit/core/Broadcaster.h"
+#include "kit/core/KzPlayerPrefs.h"
 #include "play/AutoComplete.h"
 #include "play/DeviceOrientationChange.h"
 #include "play/GameController.h"
@@ -464,9 +465,14 @@ void GameManager::StartNewGame(GameType type) {
     // The deal would be refused; nothing may be counted for it.
     if (reg.currentGame->isAutoPlay) return;
     gameController->StopAllHint();
-    UpdateStatistics();
-    PlayerManager::Instance().SavePlayTime();
-    reg.gameLogic->NewGame(type, std::chrono::system_clock::now());
+    {
+        // The abandoned game's loss, the games-started count and the new deal as the game in
+        // progress reach the disk in one flush: a kill never leaves the old game counted and resumable.
+        Kz::KzPlayerPrefs::FlushGroup oneFlush;
+        UpdateStatistics();
+        PlayerManager::Instance().SavePlayTime();
+        reg.gameLogic->NewGame(type, std::chrono::system_clock::now());
+    }
     gameController->ResetTappedCard();
     gameController->ResetClock();
 }
@@ -587,9 +593,16 @@ void GameManager::GameWin() {
     data.type = logic->GetGameType();
     data.date = logic->GetDateTime();
 
-    today.UpdateResult(score, seconds, steps);
-    statistics.Update(difficulty, true, steps, score, seconds);
-    data.totalWin = statistics.GetTotalWin();
+    {
+        // The won state, today's result, the statistics and what the win unlocks reach the disk in
+        // one flush: a kill leaves the game either still to finish or finished and counted.
+        Kz::KzPlayerPrefs::FlushGroup oneFlush;
+        GameSaveHelper::SetGameState(GameState::Complete);
+        today.UpdateResult(score, seconds, steps);
+        statistics.Update(difficulty, true, steps, score, seconds);
+        data.totalWin = statistics.GetTotalWin();
+        // theme unlocks join this flush
+    }
 
     EventManager::Instance().PostMessageData(MsgType::UI_Menu_State, false);
     if (auto& complete = GameKitSeam::Instance().levelComplete)

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "table/Card.h"
+#include "table/CardGame.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/ShareData.h"
@@ -365,10 +366,17 @@ void GameSaveHelper::SaveGame() {
             d.time = std::to_string(s->GetTime());
         }
         if (reg.recordList) d.records = reg.recordList->GetSaveData();
-        d.stacks.reserve(reg.stacks.size());
-        for (Stack* s : reg.stacks) d.stacks.push_back(s ? s->GetSaveData() : std::vector<int32_t>{});
-        d.cardState.reserve(reg.cards.size());
-        for (Card* c : reg.cards) d.cardState.push_back(c ? c->GetSaveState() : Card::INVISBLE);
+        if (reg.currentGame && reg.currentGame->IsDealing()) {
+            // Half the cards may still be on the stock or in flight: store the table the deal leaves.
+            TableLayout dealt = reg.currentGame->DealtTable(d.randomCards);
+            d.stacks = std::move(dealt.stacks);
+            d.cardState = std::move(dealt.cardState);
+        } else {
+            d.stacks.reserve(reg.stacks.size());
+            for (Stack* s : reg.stacks) d.stacks.push_back(s ? s->GetSaveData() : std::vector<int32_t>{});
+            d.cardState.reserve(reg.cards.size());
+            for (Card* c : reg.cards) d.cardState.push_back(c ? c->GetSaveState() : Card::INVISBLE);
+        }
         d.Save();
     } catch (const std::exception& e) {
         Eng::Log::Error(std::string("Save Game ex: ") + e.what());

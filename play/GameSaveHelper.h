@@ -10,7 +10,8 @@
 // the end, so a crash in between leaves the previous flushed save whole on disk.
 //
 // GameSaveHelper (static) reads and writes the saved game's own keys: the state and the draw count
-// of the game in progress, each written and flushed at once. It also snapshots the live table into
+// of the game in progress, each written and flushed at once (inside a KzPlayerPrefs::FlushGroup,
+// with the group's one flush). It also snapshots the live table into
 // a save and restores one onto it; InstallTableHooks() hands those two to the table's session.
 //
 // A stored list text that is present but is not the expected JSON (not JSON at all, another shape,
@@ -80,7 +81,8 @@ public:
     static GameType GetGameType();
     static int32_t GetLevelCode();
 
-    // Snapshots the live table and writes it; errors are logged and swallowed.
+    // Snapshots the live table and writes it (while the deal is animated, the table it leaves);
+    // errors are logged and swallowed.
     static void SaveGame();
     static std::optional<GameSaveData> LoadGame() { return GameSaveData::Load(); }
     // Puts a stored save onto the live table: score record, card faces, stacks, undo history and

@@ -24,6 +24,13 @@ namespace Quen {
 
 class Card;
 
+// A table in the saved game's terms: each stack's card ids, bottom first, in stack id order, and
+// each card's face state (Card::GetSaveState) in card id order.
+struct TableLayout {
+    std::vector<std::vector<int32_t>> stacks;
+    std::vector<int32_t> cardState;
+};
+
 class CardGame {
 public:
     enum class PlayMode : int32_t { SAME_COLOR = 0, ALTERNATING_COLOR = 1, DOESNT_MATTER = 2, SAME_FAMILY = 3 };
@@ -143,6 +150,10 @@ public:
     virtual bool RunTest(const Stack* stack, const Card* first, int32_t size);
     // Nothing is left to play (the no-more-moves check).
     virtual bool IsDeadEnd() { return !HintTest().has_value(); }
+    // The animated deal is still laying out cards; and the table it leaves once done, for a deck in
+    // dealing order (a save taken meanwhile stores that, never a half-dealt table).
+    virtual bool IsDealing() const { return false; }
+    virtual TableLayout DealtTable(const std::vector<int32_t>& deck) const { return {}; }
 
 private:
     std::vector<Card*> visitedScratch_;  // reused by HintTest() so the search allocates nothing

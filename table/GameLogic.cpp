@@ -6,6 +6,7 @@
 #include "data/SettingManager.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "kit/core/KzPlayerPrefs.h"
 #include "play/AutoComplete.h"
 #include "play/GameSaveHelper.h"
 #include "play/MovingCards.h"
@@ -97,6 +98,9 @@ void GameLogic::Redeal() {
     SetGameState(GameState::Started);
     game->DealCards();
     game->Load();
+    // The new deal is the game in progress from now on, not only once its animation ends: a kill
+    // meanwhile must not bring back the game it replaces.
+    Save();
     runner_.StopAll();
     runner_.Start(DealSound());
     CheckForAutoCompleteButton();
@@ -144,8 +148,8 @@ void GameLogic::TestIfWon() {
     isWin = true;
     auto& reg = ShareData::Get();
     if (reg.gameScore) reg.gameScore->AddExtraScore();
+    // Stored by the win flow, in one flush with the win's results.
     SetGameState(GameState::Complete);
-    GameSaveHelper::SetGameState(GameState::Complete);
     if (reg.recordList) reg.recordList->Reset();
     game->OnGameEnd();
 }
@@ -228,7 +232,13 @@ std::vector<Card::Data> GameLogic::GetCardDatas(const std::vector<int32_t>& card
 // ---- saved game ----
 
 void GameLogic::Save() {
-    GameSaveHelper::SetGameState(state);
+    // A won game's state reaches the disk only with its results (the win flow stores both).
+    if (state == GameState::Complete) return;
+    Kz::KzPlayerPrefs::FlushGroup oneFlush;
+    // A deal still being animated is stored as it will end: the saved table is then the whole deal.
+    const CardGame* game = ShareData::Game();
+    const bool dealing = state == GameState::Started && game && game->IsDealing();
+    GameSaveHelper::SetGameState(dealing ? GameState::Playing : state);
     if (IsGamePlayStete()) SaveTable();
 }
 

@@ -62,7 +62,9 @@ public:
     // None (empty) for an empty list; ids the registry does not hold are skipped.
     static std::vector<Card::Data> GetCardDatas(const std::vector<int32_t>& cardIds);
 
-    // Saved game: Save stores the state and, while a game runs, the table; LoadLatelyGame resumes
+    // Saved game: Save stores the state and, while a game runs, the table, in one flush (a deal
+    // still being animated as the whole deal in the state Playing; a won game nothing, the win
+    // flow stores it with its results); Redeal saves as the deal starts; LoadLatelyGame resumes
     // the stored game at start-up.
     void Save();
     bool Load();

@@ -56,6 +56,7 @@ int32_t Klondike::GameDifficulty() const { return SavedGameDifficulty(); }
 
 void Klondike::DealCards() {
     isAutoPlay = true;
+    dealing_ = true;
     runner_.StopAll();
     runner_.Start(DealSequence());
 }
@@ -85,10 +86,31 @@ Eng::Task Klondike::DealSequence() {
     co_await Eng::Wait(0.3f);
     ShareData::UpdateStackSpacing();
     isAutoPlay = false;
+    dealing_ = false;
     if (GameLogic* logic = ShareData::Get().gameLogic) {
         logic->SetGameState(GameState::Playing);
         logic->Save();
     }
+}
+
+TableLayout Klondike::DealtLayout(const std::vector<int32_t>& deck) {
+    TableLayout t;
+    t.stacks.assign(NUM_STACKS, {});
+    t.cardState.assign(NUM_CARDS, Card::INVISBLE);
+    size_t left = deck.size();  // the top of the stock is deck[left - 1]
+    for (int32_t r = 0; r <= LAST_TABLEAU && left > 0; ++r)
+        for (int32_t p = r; p <= LAST_TABLEAU && left > 0; ++p) t.stacks[static_cast<size_t>(p)].push_back(deck[--left]);
+    t.stacks[STOCK].assign(deck.begin(), deck.begin() + static_cast<std::ptrdiff_t>(left));
+    auto state = [&t](int32_t id) -> int32_t* {
+        return id >= 0 && id < NUM_CARDS ? &t.cardState[static_cast<size_t>(id)] : nullptr;
+    };
+    for (const auto& stack : t.stacks)
+        for (int32_t id : stack)
+            if (int32_t* s = state(id)) *s = Card::FACED_DOWN;
+    for (int32_t p = 0; p <= LAST_TABLEAU; ++p)
+        if (const auto& pile = t.stacks[static_cast<size_t>(p)]; !pile.empty())
+            if (int32_t* s = state(pile.back())) *s = Card::FACED_UP;
+    return t;
 }
 
 // ---- the stock ----

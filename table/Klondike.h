@@ -51,6 +51,11 @@ public:
     void AfterUndo() override {}
     void OnGameEnd() override {}
     void DealCards() override;
+    bool IsDealing() const override { return dealing_; }
+    TableLayout DealtTable(const std::vector<int32_t>& deck) const override { return DealtLayout(deck); }
+    // Row r lays the next card from the top of the stock on piles r to 6, then each pile's top is
+    // turned up; the rest stays face down on the stock. Cards missing from `deck` are hidden.
+    static TableLayout DealtLayout(const std::vector<int32_t>& deck);
     // 0 nothing happened, 1 drew, 2 turned the waste over.
     int32_t OnMainStackTouch() override;
     bool CardTest(const Stack* stack, const Card* card) override;
@@ -99,6 +104,7 @@ private:
     int32_t GameDifficulty() const;
 
     Eng::TaskRunner runner_;
+    bool dealing_ = false;
 };
 
 }  // namespace Quen

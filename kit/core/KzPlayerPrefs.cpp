@@ -1,11 +1,19 @@
 #include "kit/core/KzPlayerPrefs.h"
 
+#include "engine/Context.h"
 #include "engine/PrefStore.h"
 
 namespace Kz {
 
 namespace {
 Eng::PrefStore& Store() { return Eng::PrefStore::Instance(); }
+
+// The open flush groups of the current context, and whether a flush waits for the last to close.
+struct FlushGroups {
+    int open = 0;
+    bool flushWanted = false;
+};
+FlushGroups& Groups() { return Eng::Single<FlushGroups>(); }
 }  // namespace
 
 void KzPlayerPrefs::SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
@@ -42,7 +50,22 @@ void KzPlayerPrefs::SaveString(std::string_view key, std::string_view value) {
     Save();
 }
 
-void KzPlayerPrefs::Save() { Store().Flush(); }
+void KzPlayerPrefs::Save() {
+    if (FlushGroups& g = Groups(); g.open > 0) {
+        g.flushWanted = true;
+        return;
+    }
+    Store().Flush();
+}
+
+KzPlayerPrefs::FlushGroup::FlushGroup() { ++Groups().open; }
+
+KzPlayerPrefs::FlushGroup::~FlushGroup() {
+    FlushGroups& g = Groups();
+    if (--g.open > 0 || !g.flushWanted) return;
+    g.flushWanted = false;
+    Store().Flush();
+}
 
 bool KzPlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 

@@ -3,6 +3,11 @@
 // (Eng::PrefStore of the current context). Booleans are the int32 1 (true) and 0 (false). The Set
 // calls write memory only; the Save calls write and flush.
 //
+// A FlushGroup makes several writes one: while one is open the Save calls only write memory, and
+// the outermost group flushes once as it closes (when any of them asked for a flush). A flow whose
+// writes belong together, like the end of a game and the change of the game in progress, reaches
+// the disk whole or not at all.
+//
 // SaveJsonData / LoadFromJson keep a record as JSON text under a key. A record is any type that
 // nlohmann-json can convert; declare it with KZ_JSON_RECORD (KzJson.h) for members in declaration
 // order (a type converting only to nlohmann::json gets key order). A record that serializes to
@@ -38,6 +43,14 @@ public:
     static void SaveBool(std::string_view key, bool value);
     static void SaveString(std::string_view key, std::string_view value);
     static void Save();
+
+    class FlushGroup {
+    public:
+        FlushGroup();
+        ~FlushGroup();
+        FlushGroup(const FlushGroup&) = delete;
+        FlushGroup& operator=(const FlushGroup&) = delete;
+    };
 
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);

@@ -203,7 +203,7 @@ TEST_F(SessionTest, TheWin) {
     EXPECT_EQ(states, std::vector<GameState>{GameState::Complete});
     EXPECT_EQ(score_->GetScore(), 580);
     EXPECT_EQ(records_->Count(), 0);
-    EXPECT_EQ(GameSaveHelper::GetGameState(), 3);
+    EXPECT_EQ(GameSaveHelper::GetGameState(), 2) << "the win flow stores Complete, with the win's results";
     EXPECT_FALSE(Undo());
 
     logic_->TestIfWon();  // once only
@@ -282,13 +282,18 @@ TEST_F(SessionTest, ResumingAtStartUp) {
 TEST_F(SessionTest, SaveStoresTheStateAndTheTableOnlyWhileAGameRuns) {
     int saves = 0;
     Hooks().saveTable = [&] { ++saves; };
-    Deal();  // the deal's end saves
-    EXPECT_EQ(saves, 1);
+    Deal();  // the deal saves as it starts and as it ends
+    EXPECT_EQ(saves, 2);
     EXPECT_EQ(GameSaveHelper::GetGameState(), 2);
+    logic_->state = GameState::UnStart;
+    logic_->Save();
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(GameSaveHelper::GetGameState(), 0);
+    // A won game's state is stored by the win flow, together with the win's results.
     logic_->state = GameState::Complete;
     logic_->Save();
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(GameSaveHelper::GetGameState(), 3);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(GameSaveHelper::GetGameState(), 0);
 }
 
 }  // namespace
