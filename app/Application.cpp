@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -200,6 +201,20 @@ void Application::AddCoreCommands() {
     });
     d.AddCommand("back", [inject](const Args& a, std::string& err) -> Eng::Task {
         inject(Eng::PlatformEventType::Key, Eng::Key::Back);
+        co_await Eng::NextFrame();
+    });
+    d.AddCommand("key", [inject](const Args& a, std::string& err) -> Eng::Task {
+        static const std::pair<const char*, Eng::Key> keys[] = {
+            {"N", Eng::Key::NewGame}, {"Z", Eng::Key::Undo},       {"H", Eng::Key::Hint},
+            {"A", Eng::Key::AutoComplete}, {"T", Eng::Key::TurnDevice}};
+        const auto* k = a.size() != 1 ? std::end(keys)
+                                      : std::find_if(std::begin(keys), std::end(keys),
+                                                     [&](const auto& p) { return a[0] == p.first; });
+        if (k == std::end(keys)) {
+            err = "key needs N, Z, H, A or T";
+            co_return;
+        }
+        inject(Eng::PlatformEventType::Key, k->second);
         co_await Eng::NextFrame();
     });
     d.AddCommand("quit", [eng](const Args& a, std::string& err) -> Eng::Task {
