@@ -262,11 +262,11 @@ void Application::AddCoreCommands() {
 
 void Application::HandleDesktopKeys() {
     Eng::Input& in = engine_->GetInput();
-    auto& bus = Quen::EventManager::Instance();
-    if (in.GetKeyDown(Eng::Key::NewGame)) bus.PostMessage(Quen::MsgType::UI_Menu_NewGame);
-    if (in.GetKeyDown(Eng::Key::Undo)) bus.PostMessage(Quen::MsgType::UI_Menu_Undo);
-    if (in.GetKeyDown(Eng::Key::AutoComplete)) bus.PostMessage(Quen::MsgType::Game_AutoComplete);
-    if (in.GetKeyDown(Eng::Key::Hint)) bus.PostMessage(Quen::MsgType::UI_Menu_Hit);
+    // The keys stand for the menu's buttons and go through their checks.
+    if (in.GetKeyDown(Eng::Key::NewGame)) Quen::UIMenu::KeyNewGame();
+    if (in.GetKeyDown(Eng::Key::Undo)) Quen::UIMenu::KeyUndo();
+    if (in.GetKeyDown(Eng::Key::AutoComplete)) Quen::UIMenu::KeyAutoComplete();
+    if (in.GetKeyDown(Eng::Key::Hint)) Quen::UIMenu::KeyHint();
     if (in.GetKeyDown(Eng::Key::TurnDevice)) engine_->GetScreen().TurnDevice();
 }
 

@@ -101,9 +101,9 @@ TEST_F(ScenarioBars, OverTheThemeScreenTheBarsAndKeysChangeNothingAndBackClosesI
         EXPECT_FALSE(Logged(run.dumps[1], "Hint action:"));
         EXPECT_EQ(run.dumps[2]["views"], nlohmann::json({"UIMenu", "UITop"})) << "the back key closes the theme screen";
     }
-    // With the screen closed the bar and the keys work again.
+    // With the screen closed the bar and the keys work again; a toast is no dialog.
     auto run = RunGame(FreshDir("bars-theme-closed"),
-                       open + "back\nsettle\ndump\npress UIMenu.hitButton\nsettle\ndump\nkey Z\nsettle\ndump\n");
+                       open + "back\nsettle\ndump\ntoast Hello\npress UIMenu.hitButton\nsettle\ndump\nkey Z\nsettle\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
     ASSERT_EQ(run.dumps.size(), 4u);
     EXPECT_TRUE(Logged(run.dumps[2], "Hint action:")) << run.dumps[2]["log"].dump();
@@ -113,14 +113,14 @@ TEST_F(ScenarioBars, OverTheThemeScreenTheBarsAndKeysChangeNothingAndBackClosesI
 
 TEST_F(ScenarioBars, TheTableTakesNoTouchWhileADialogSlidesIn) {
     // The dialog's mask shows only once it rests; a stock touch during the slide must not draw.
-    std::string script = start_ + "press UIMenu.settingButton\nstock\nsettle\ndump\nback\nsettle\nstock\nsettle\ndump\n";
+    std::string script = start_ + "press UIMenu.settingButton\nstock\nsettle\ndump\nback\nsettle\ntoast Hello\nstock\nsettle\ndump\n";
     auto run = RunGame(FreshDir("bars-slide"), script);
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
     ASSERT_EQ(run.dumps.size(), 2u);
     EXPECT_EQ(run.dumps[0]["views"], nlohmann::json({"UIMenu", "UITop", "UIOption"}));
     EXPECT_EQ(run.dumps[0]["stacks"][14].size(), 24u);
     EXPECT_EQ(run.dumps[0]["step"], 0);
-    EXPECT_EQ(run.dumps[1]["stacks"][14].size(), 23u) << "the table plays once the options are closed";
+    EXPECT_EQ(run.dumps[1]["stacks"][14].size(), 23u) << "the table plays once the options are closed, under a toast too";
 }
 
 TEST_F(ScenarioBars, TheAutoCompleteKeyWaitsForTheDialog) {
