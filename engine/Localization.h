@@ -9,10 +9,12 @@
 //
 // Get(key) answers in the current language, else in English, else the key itself; each miss is
 // logged once per key and language. Before any table is read it answers the key and logs nothing
-// (texts bound then are looked up again when the tables are read). Any language name may be made current, even one the tables do
-// not have (the lookup then falls back to English). Listeners hear every change of language.
+// (texts bound then are looked up again when the tables are read). Any language name may be made
+// current, even one the tables do not have (the lookup then falls back to English). Listeners
+// hear every change of language.
 // While it lives, the instance resolves the keys of Eng::Text components and re-renders them when
-// the language changes or a table is loaded, before the listeners run.
+// the language changes or a table is loaded (a folder once it is read whole), before the
+// listeners run.
 // One instance per context (Eng::Single<Localization>()). Main thread only.
 #include <functional>
 #include <map>
