@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -202,6 +203,20 @@ void Application::AddCoreCommands() {
         inject(Eng::PlatformEventType::Key, Eng::Key::Back);
         co_await Eng::NextFrame();
     });
+    d.AddCommand("key", [inject](const Args& a, std::string& err) -> Eng::Task {
+        static const std::pair<const char*, Eng::Key> keys[] = {
+            {"N", Eng::Key::NewGame}, {"Z", Eng::Key::Undo},       {"H", Eng::Key::Hint},
+            {"A", Eng::Key::AutoComplete}, {"T", Eng::Key::TurnDevice}};
+        const auto* k = a.size() != 1 ? std::end(keys)
+                                      : std::find_if(std::begin(keys), std::end(keys),
+                                                     [&](const auto& p) { return a[0] == p.first; });
+        if (k == std::end(keys)) {
+            err = "key needs N, Z, H, A or T";
+            co_return;
+        }
+        inject(Eng::PlatformEventType::Key, k->second);
+        co_await Eng::NextFrame();
+    });
     d.AddCommand("quit", [eng](const Args& a, std::string& err) -> Eng::Task {
         eng->RequestQuit();
         // The loop ends after this frame; nothing after quit runs.
@@ -247,11 +262,11 @@ void Application::AddCoreCommands() {
 
 void Application::HandleDesktopKeys() {
     Eng::Input& in = engine_->GetInput();
-    auto& bus = Quen::EventManager::Instance();
-    if (in.GetKeyDown(Eng::Key::NewGame)) bus.PostMessage(Quen::MsgType::UI_Menu_NewGame);
-    if (in.GetKeyDown(Eng::Key::Undo)) bus.PostMessage(Quen::MsgType::UI_Menu_Undo);
-    if (in.GetKeyDown(Eng::Key::AutoComplete)) bus.PostMessage(Quen::MsgType::Game_AutoComplete);
-    if (in.GetKeyDown(Eng::Key::Hint)) bus.PostMessage(Quen::MsgType::UI_Menu_Hit);
+    // The keys stand for the menu's buttons and go through their checks.
+    if (in.GetKeyDown(Eng::Key::NewGame)) Quen::UIMenu::KeyNewGame();
+    if (in.GetKeyDown(Eng::Key::Undo)) Quen::UIMenu::KeyUndo();
+    if (in.GetKeyDown(Eng::Key::AutoComplete)) Quen::UIMenu::KeyAutoComplete();
+    if (in.GetKeyDown(Eng::Key::Hint)) Quen::UIMenu::KeyHint();
     if (in.GetKeyDown(Eng::Key::TurnDevice)) engine_->GetScreen().TurnDevice();
 }
 

@@ -89,12 +89,16 @@ Localization::~Localization() { Text::SetKeyResolver(nullptr); }
 int Localization::LoadFolder(const std::string& folder) {
     auto& res = Single<Resources>();
     int count = 0;
+    // Bound texts are looked up once the whole folder is read: a key of a later table is no miss.
+    loadingFolder_ = true;
     for (const std::string& name : res.List(folder, ".csv")) {
         std::string path = folder + "/" + name;
         auto text = res.LoadText(path + ".csv");
         if (text && LoadCsv(*text, path)) ++count;
     }
+    loadingFolder_ = false;
     if (count == 0) Log::Error("Localization: no table in \"" + folder + "\"");
+    else Text::RelocalizeAll();
     return count;
 }
 
@@ -137,12 +141,14 @@ bool Localization::LoadCsv(std::string_view text, const std::string& source) {
         Log::Warning("Localization: " + source + ": " + std::to_string(shortRows) +
                      " rows with fewer cells than languages");
     }
+    tablesRead_ = true;
     missLogged_.clear();
-    Text::RelocalizeAll();
+    if (!loadingFolder_) Text::RelocalizeAll();
     return true;
 }
 
 void Localization::Clear() {
+    tablesRead_ = false;
     languages_.clear();
     texts_.clear();
     missLogged_.clear();
@@ -189,6 +195,9 @@ bool Localization::TryGet(const std::string& key, const std::string& language,
 
 std::string Localization::Get(const std::string& key) const {
     std::string out;
+    // Before any table is read nothing can be missing yet; texts bound that early are looked up
+    // again when one is.
+    if (!tablesRead_) return key;
     if (TryGet(key, current_, out)) return out;
     bool english = TryGet(key, kFallbackLanguage, out);
     if (missLogged_.emplace(key, current_).second) {

@@ -8,10 +8,13 @@
 // that appears again replaces the earlier texts only for the languages its row fills.
 //
 // Get(key) answers in the current language, else in English, else the key itself; each miss is
-// logged once per key and language. Any language name may be made current, even one the tables do
-// not have (the lookup then falls back to English). Listeners hear every change of language.
+// logged once per key and language. Before any table is read it answers the key and logs nothing
+// (texts bound then are looked up again when the tables are read). Any language name may be made
+// current, even one the tables do not have (the lookup then falls back to English). Listeners
+// hear every change of language.
 // While it lives, the instance resolves the keys of Eng::Text components and re-renders them when
-// the language changes or a table is loaded, before the listeners run.
+// the language changes or a table is loaded (a folder once it is read whole), before the
+// listeners run.
 // One instance per context (Eng::Single<Localization>()). Main thread only.
 #include <functional>
 #include <map>
@@ -75,6 +78,8 @@ private:
     std::map<ListenerId, std::function<void()>> listeners_;
     ListenerId nextListener_ = 1;
     mutable std::set<std::pair<std::string, std::string>> missLogged_;
+    bool tablesRead_ = false;
+    bool loadingFolder_ = false;
 };
 
 }  // namespace Eng

@@ -154,6 +154,8 @@ bool GameController::IsHoldingCards() const { return onTapped.has_value() || (mo
 // ---- pointer input ----
 
 void GameController::OnPointerDown(const Eng::PointerEvent& e) {
+    // A sliding dialog shows no mask yet; the table waits until every dialog is closed.
+    if (!UIMenu::TakesInput()) return;
     StopAutoHint();
     StopUserHint();
     Eng::Node* pressed = e.pressHit ? e.pressHit : e.hit;
@@ -233,7 +235,7 @@ void GameController::OnPointerUp(const Eng::PointerEvent& e) {
 }
 
 void GameController::OnPointerClick(const Eng::PointerEvent& e) {
-    if (pressOnCardOrStock_) return;
+    if (pressOnCardOrStock_ || !UIMenu::TakesInput()) return;
     Eng::Node* bg = Eng::Node::FindWithTag("GameBgImage");
     if (UIEventTrigger* trigger = bg ? bg->GetComponent<UIEventTrigger>() : nullptr) trigger->OnPointerClick(e);
 }

@@ -229,26 +229,60 @@ void UIMenu::UpdateCardStyle() {
     }
 }
 
+bool UIMenu::TakesInput() {
+    const UIManager* ui = UIManager::Instance();
+    if (!ui) return true;
+    for (const UIView* view : ui->viewList)
+        if (view->IsActive() && !dynamic_cast<const UIToast*>(view)) return false;
+    // The start box is a fixed view, off the stack, and the loading screen no view at all, but
+    // both cover the table all the same.
+    const UIView* box = ui->FindView("UIStartGameBox");
+    if (box && box->IsActive()) return false;
+    const UILoadingScene* loading = UILoadingScene::Find();
+    return !loading || !loading->IsShow();
+}
+
+void UIMenu::KeyNewGame() {
+    if (!TakesInput() || TablePlaysItself()) return;
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
+}
+
+void UIMenu::KeyUndo() {
+    if (TakesInput()) EventManager::Instance().PostMessage(MsgType::UI_Menu_Undo);
+}
+
+void UIMenu::KeyHint() {
+    if (TakesInput()) EventManager::Instance().PostMessage(MsgType::UI_Menu_Hit);
+}
+
+void UIMenu::KeyAutoComplete() {
+    if (!TakesInput() || !AutoCompleteOffered()) return;
+    const UIManager* ui = UIManager::Instance();
+    if (UIMenu* menu = ui ? ui->GetUIView<UIMenu>() : nullptr) menu->SetAutoCompleteShown(false);
+    EventManager::Instance().PostMessage(MsgType::Game_AutoComplete);
+}
+
 void UIMenu::OnStart() {
-    if (TablePlaysItself()) return;
+    if (!TakesInput() || TablePlaysItself()) return;
     if (UIManager* ui = UIManager::Instance()) ui->Show("UIStartGameBox");
 }
 
-void UIMenu::OnHit() { EventManager::Instance().PostMessage(MsgType::UI_Menu_Hit); }
+void UIMenu::OnHit() { KeyHint(); }
 
-void UIMenu::OnUndo() { EventManager::Instance().PostMessage(MsgType::UI_Menu_Undo); }
+void UIMenu::OnUndo() { KeyUndo(); }
 
 void UIMenu::OnSetting() {
-    if (TablePlaysItself()) return;
+    if (!TakesInput() || TablePlaysItself()) return;
     if (UIManager* ui = UIManager::Instance()) ui->Show("UIOption");
 }
 
 void UIMenu::OnTheme() {
-    if (TablePlaysItself()) return;
+    if (!TakesInput() || TablePlaysItself()) return;
     if (UIManager* ui = UIManager::Instance()) ui->Show("UITheme");
 }
 
 void UIMenu::OnAutoComplete() {
+    if (!TakesInput()) return;
     SetAutoCompleteShown(false);
     EventManager::Instance().PostMessage(MsgType::Game_AutoComplete);
 }

@@ -86,6 +86,17 @@ public:
     void HandleMusic(const Message& msg);
     void HandleMenuState(const Message& msg);
 
+    // Nothing lies over the table: no dialog or message box is open (a toast is no dialog), no
+    // start box and no loading screen. The bars are drawn over the dialogs of the normal layer,
+    // so their buttons ask this; so do the table and the desktop keys.
+    static bool TakesInput();
+    // The desktop keys, with the checks of the buttons they stand for: N is the start box's new
+    // game, Z undo, H hint and A the auto-complete button.
+    static void KeyNewGame();
+    static void KeyUndo();
+    static void KeyHint();
+    static void KeyAutoComplete();
+
 private:
     void OnStart();
     void OnHit();

@@ -43,6 +43,12 @@ TEST_F(MenuTest, ButtonsPostTheirMessagesAndOpenTheirScreens) {
 
     Tap(menu->startButton);
     EXPECT_TRUE(IsOpen("UIStartGameBox"));
+    // The bar lies over the screens it opens: while one is open the bar does nothing.
+    Tap(menu->settingButton);
+    Tap(menu->hitButton);
+    EXPECT_FALSE(IsOpen("UIOption"));
+    EXPECT_EQ(heard.size(), 2u);
+    ASSERT_TRUE(ui_->CloseByName("UIStartGameBox"));
     Tap(menu->settingButton);
     EXPECT_TRUE(IsOpen("UIOption"));
 }
