@@ -63,15 +63,18 @@ public:
     static std::vector<Card::Data> GetCardDatas(const std::vector<int32_t>& cardIds);
 
     // Saved game: Save stores the state and, while a game runs, the table; LoadLatelyGame resumes
-    // the stored game at start-up.
+    // the stored game at start-up. A game in progress that cannot be resumed leaves the table
+    // UnStart with NeedsFreshDeal() set: start-up then deals a new game, as for a new player.
     void Save();
     bool Load();
     void LoadLatelyGame();
+    bool NeedsFreshDeal() const { return needsFreshDeal_; }
 
 private:
     Eng::Task DealSound();
 
     Eng::TaskRunner runner_;
+    bool needsFreshDeal_ = false;
 };
 
 }  // namespace Quen
