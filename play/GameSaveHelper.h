@@ -14,7 +14,8 @@
 // a save and restores one onto it; InstallTableHooks() hands those two to the table's session.
 //
 // A stored list text that is present but is not the expected JSON (not JSON at all, another shape,
-// numbers that are not int32) is logged and read as no save: start-up goes on with an empty table.
+// numbers that are not int32) is logged and read as no save, and so are lists that do not make a
+// whole table (LoadTable): a game in progress without a usable save starts afresh with a new deal.
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
