@@ -66,12 +66,28 @@ void DataThemeList::Unlock(std::int32_t id) {
     Save();
 }
 
-void DataThemeList::Save() const {
+std::vector<DataTheme> DataThemeList::UnlockByWins(std::int32_t totalWin) {
+    std::vector<DataTheme> unlocked;
+    for (auto& theme : themeList) {
+        if (theme.state != DataTheme::STATE_LOCKED_BY_WINS || totalWin < theme.win) continue;
+        theme.state = DataTheme::STATE_UNLOCKED;
+        unlocked.push_back(theme);
+        Eng::Log::Info("theme : " + std::to_string(theme.id) + " unlocked by " + std::to_string(totalWin) + " wins");
+    }
+    if (!unlocked.empty()) StoreUnlockedIds();
+    return unlocked;
+}
+
+void DataThemeList::StoreUnlockedIds() const {
     std::vector<std::int32_t> ids;
     for (const auto& theme : themeList)
         if (theme.IsUnlocked()) ids.push_back(theme.id);
-    // Both keys reach the disk with the one flush.
     KzPlayerPrefs::SetString(PrefsKey::Setting_ThemeUnLockIds, nlohmann::ordered_json(ids).dump());
+}
+
+void DataThemeList::Save() const {
+    // Both keys reach the disk with the one flush.
+    StoreUnlockedIds();
     KzPlayerPrefs::SaveInt(PrefsKey::Setting_ThemeId, selectId);
 }
 

@@ -3,8 +3,9 @@
 // them: which are unlocked ("Setting_ThemeUnLockIds", a JSON array of ids) and which one is in use
 // ("Setting_ThemeId", default 1). Both keys are written and flushed together.
 //
-// A theme locked by wins unlocks when the list loads with enough total wins (both difficulties);
-// the next save records its id, so it stays unlocked whatever happens to the statistics later.
+// A theme locked by wins unlocks when the list loads with enough total wins (both difficulties),
+// and during play as soon as a counted win reaches its threshold (UnlockByWins, which stores the
+// ids at once); stored ids keep it unlocked whatever happens to the statistics later.
 // A missing or unusable resource leaves the list empty (nothing to draw); unusable stored ids are
 // logged and read as none.
 //
@@ -38,6 +39,10 @@ public:
     void Selected(std::int32_t id);
     // Unlocks `id` and saves; an unknown id is logged and changes nothing.
     void Unlock(std::int32_t id);
+    // Unlocks every theme locked by wins that `totalWin` reaches and stores the unlocked ids
+    // without a flush (the win that called it flushes the whole end of the game together). The
+    // themes unlocked now, in list order; none stores nothing.
+    std::vector<DataTheme> UnlockByWins(std::int32_t totalWin);
     void Save() const;
 
     // The theme in use; else the first theme; null for an empty list.
@@ -46,6 +51,10 @@ public:
     std::int32_t GetCardStyle() const;  // kDefaultCardStyle with no theme
     std::string GetGameBg() const;      // empty with no theme
     std::string GetCardBg() const;      // empty with no theme
+
+private:
+    // "Setting_ThemeUnLockIds" from the themes unlocked now, not flushed.
+    void StoreUnlockedIds() const;
 };
 
 }  // namespace Quen

@@ -81,6 +81,20 @@ int32_t ClampToInt32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 
+// Long enough to be read while the win dialog opens.
+constexpr float kThemeToastSeconds = 3.0f;
+
+// Tells the player which themes a win has just unlocked (one toast names them all: a second toast
+// would only replace the first one's text).
+void ToastUnlockedThemes(const std::vector<DataTheme>& themes) {
+    if (themes.empty()) return;
+    const I18NManager& i18n = I18NManager::Instance();
+    std::string names;
+    for (const DataTheme& t : themes)
+        names += (names.empty() ? "" : ", ") + i18n.Localize("theme.name_" + std::to_string(t.id));
+    UIToast::Show(i18n.Localize("theme.unlocked", {names}), kThemeToastSeconds);
+}
+
 }  // namespace
 
 GameKitSeam& GameKitSeam::Instance() { return Eng::Single<GameKitSeam>(); }
@@ -149,8 +163,10 @@ void GameManager::StartUp() {
     // 11. The ad kit.
     SetupAdSdk();
 
-    // Without a loading screen nobody else asks for a new player's first game.
-    if (!loadingScene && PlayerManager::Instance().PlayTime() == 0)
+    // Without a loading screen nobody else asks for a new player's first game (or for the deal
+    // that replaces a game that could not be resumed).
+    GameLogic* logic = ShareData::Get().gameLogic;
+    if (!loadingScene && (PlayerManager::Instance().PlayTime() == 0 || (logic && logic->NeedsFreshDeal())))
         startRunner_.Start([]() -> Eng::Task {
             // The handlers registered above hear messages once the bus has applied them.
             do {
@@ -601,7 +617,7 @@ void GameManager::GameWin() {
         today.UpdateResult(score, seconds, steps);
         statistics.Update(difficulty, true, steps, score, seconds);
         data.totalWin = statistics.GetTotalWin();
-        // theme unlocks join this flush
+        ToastUnlockedThemes(player.GetThemeList().UnlockByWins(data.totalWin));
     }
 
     EventManager::Instance().PostMessageData(MsgType::UI_Menu_State, false);

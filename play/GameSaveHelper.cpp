@@ -1,5 +1,6 @@
 #include "play/GameSaveHelper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 #include <exception>
@@ -298,6 +299,58 @@ std::optional<GameSaveData> GameSaveData::Load() {
     return d;
 }
 
+bool GameSaveData::CoversTable(size_t cardCount, size_t stackCount, std::string& why) const {
+    if (stacks.size() != stackCount) {
+        why = std::to_string(stacks.size()) + " stacks, not " + std::to_string(stackCount);
+        return false;
+    }
+    if (cardState.size() != cardCount) {
+        why = std::to_string(cardState.size()) + " card states, not " + std::to_string(cardCount);
+        return false;
+    }
+    std::vector<int> where(cardCount, -1);
+    for (size_t s = 0; s < stacks.size(); ++s) {
+        for (int32_t id : stacks[s]) {
+            if (id < 0 || static_cast<size_t>(id) >= cardCount) {
+                why = "stack " + std::to_string(s) + " holds card " + std::to_string(id) + ", which does not exist";
+                return false;
+            }
+            if (where[static_cast<size_t>(id)] >= 0) {
+                why = "card " + std::to_string(id) + " lies on stacks " + std::to_string(where[static_cast<size_t>(id)]) +
+                      " and " + std::to_string(s);
+                return false;
+            }
+            where[static_cast<size_t>(id)] = static_cast<int>(s);
+        }
+    }
+    for (size_t id = 0; id < cardCount; ++id) {
+        if (where[id] < 0) {
+            why = "card " + std::to_string(id) + " lies on no stack";
+            return false;
+        }
+        if (cardState[id] != Card::FACED_UP && cardState[id] != Card::FACED_DOWN) {
+            why = "card " + std::to_string(id) + " has the state " + std::to_string(cardState[id]) +
+                  ", neither face up nor face down";
+            return false;
+        }
+    }
+    // The deal is what a replay lays out again.
+    std::vector<bool> dealt(cardCount, false);
+    for (int32_t id : randomCards) {
+        const bool known = id >= 0 && static_cast<size_t>(id) < cardCount;
+        if (!known || dealt[static_cast<size_t>(id)]) {
+            why = "the deal lists card " + std::to_string(id) + (known ? " twice" : ", which does not exist");
+            return false;
+        }
+        dealt[static_cast<size_t>(id)] = true;
+    }
+    if (randomCards.size() != cardCount) {
+        why = "the deal lists " + std::to_string(randomCards.size()) + " cards, not " + std::to_string(cardCount);
+        return false;
+    }
+    return true;
+}
+
 void GameSaveData::Save() const {
     if (randomCards.empty() || cardState.empty() || stacks.empty()) return;
     const std::string stacksText = StacksToJson(stacks);
@@ -386,6 +439,13 @@ void GameSaveHelper::SaveGame() {
 bool GameSaveHelper::LoadTable() {
     std::optional<GameSaveData> d = LoadGame();
     if (!d) return false;
+    auto& reg = ShareData::Get();
+    std::string why;
+    if (!d->CoversTable(reg.cards.size(), reg.stacks.size(), why)) {
+        Eng::Log::Error(std::string(GameSaveData::Tag) + "Load: the saved table is not a whole table (" + why +
+                        "); no saved game");
+        return false;
+    }
     Apply(*d);
     return true;
 }
@@ -398,7 +458,8 @@ void GameSaveHelper::Apply(const GameSaveData& d) {
         const char* last = first + d.time.size();
         if (std::from_chars(first, last, seconds).ptr != last || seconds < 0) seconds = 0;
     }
-    if (reg.gameScore) reg.gameScore->Init(d.score, d.step, seconds);
+    // A step count is never below 0; the score may be (a move off a foundation costs points).
+    if (reg.gameScore) reg.gameScore->Init(d.score, std::max(d.step, 0), seconds);
 
     if (d.cardState.size() == reg.cards.size()) {
         for (size_t i = 0; i < reg.cards.size(); ++i)

@@ -15,8 +15,10 @@
 // a save and restores one onto it; InstallTableHooks() hands those two to the table's session.
 //
 // A stored list text that is present but is not the expected JSON (not JSON at all, another shape,
-// numbers that are not int32) is logged and read as no save: start-up goes on with an empty table.
+// numbers that are not int32) is logged and read as no save, and so are lists that do not make a
+// whole table (LoadTable): a game in progress without a usable save starts afresh with a new deal.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +48,10 @@ struct GameSaveData {
     // A record when the store holds a usable save (the stack, card-state and deal lists present
     // and non-empty), else none.
     static std::optional<GameSaveData> Load();
+    // Whether the lists describe a whole table of `cardCount` cards on `stackCount` stacks: every
+    // card on exactly one stack and face up or face down, and a deal of every card once. Anything
+    // less resumes as a table that cannot be played. The reason goes to `why`.
+    bool CoversTable(size_t cardCount, size_t stackCount, std::string& why) const;
     // Writes every key, then flushes once. Writes nothing without stacks, card states or deal.
     void Save() const;
 
@@ -86,7 +92,8 @@ public:
     static void SaveGame();
     static std::optional<GameSaveData> LoadGame() { return GameSaveData::Load(); }
     // Puts a stored save onto the live table: score record, card faces, stacks, undo history and
-    // the deal's data. False, changing nothing, when there is no usable save.
+    // the deal's data. False, changing nothing, when there is no usable save or it does not cover
+    // the live table (logged).
     static bool LoadTable();
     static void Apply(const GameSaveData& data);
 

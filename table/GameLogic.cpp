@@ -47,6 +47,7 @@ std::mt19937 ClockSeededGenerator() {
 void GameLogic::NewGame(GameType gameType, DateTime gameDate) {
     CardGame* game = ShareData::Game();
     if (!game || game->isAutoPlay) return;
+    needsFreshDeal_ = false;
     gType = gameType;
     date = gameDate;
     diffculty = SettingManager::Instance().GetDifficulty();
@@ -75,6 +76,8 @@ void GameLogic::NewGame(GameType gameType, DateTime gameDate) {
                        " ,needRandom: " + (needRandom ? "True" : "False") + " ,gameType: " + GameTypeName(gType));
     } else {
         Eng::Log::Info("NewGame randoms! level not found");
+        // No library deal is on the table: the previous deal's code must not name this one.
+        levelCode = 0;
         randoms = ShareData::GetCardDataList();
         Randomize(randoms);
     }
@@ -250,7 +253,13 @@ void GameLogic::LoadLatelyGame() {
     if (stored == static_cast<int32_t>(GameState::Started) || stored == static_cast<int32_t>(GameState::Playing))
         s = static_cast<GameState>(stored);
     if (s == GameState::Started || s == GameState::Playing) {
-        Load();
+        if (!Load()) {
+            // The state says a game is on, but there is no table to play: start afresh.
+            Eng::Log::Error("LoadLatelyGame: the game in progress (state " + std::to_string(stored) +
+                            ") has no usable saved table; a new game is dealt");
+            s = GameState::UnStart;
+            needsFreshDeal_ = true;
+        }
         CheckForAutoCompleteButton();
     }
     SetGameState(s);

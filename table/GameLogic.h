@@ -65,15 +65,18 @@ public:
     // Saved game: Save stores the state and, while a game runs, the table, in one flush (a deal
     // still being animated as the whole deal in the state Playing; a won game nothing, the win
     // flow stores it with its results); Redeal saves as the deal starts; LoadLatelyGame resumes
-    // the stored game at start-up.
+    // the stored game at start-up. A game in progress that cannot be resumed leaves the table
+    // UnStart with NeedsFreshDeal() set: start-up then deals a new game, as for a new player.
     void Save();
     bool Load();
     void LoadLatelyGame();
+    bool NeedsFreshDeal() const { return needsFreshDeal_; }
 
 private:
     Eng::Task DealSound();
 
     Eng::TaskRunner runner_;
+    bool needsFreshDeal_ = false;
 };
 
 }  // namespace Quen

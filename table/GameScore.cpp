@@ -1,5 +1,8 @@
 #include "table/GameScore.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/Log.h"
 #include "play/QuTools.h"
 #include "table/Card.h"
@@ -11,6 +14,15 @@ namespace Quen {
 
 namespace {
 
+constexpr int64_t kScoreMin = std::numeric_limits<int32_t>::min();
+constexpr int64_t kScoreMax = std::numeric_limits<int32_t>::max();
+
+// A sum worked out in 64 bits, held in the int32 range.
+int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp(v, kScoreMin, kScoreMax)); }
+
+// An undo takes points back but never leaves the score below 0.
+int32_t NotBelowZero(int64_t v) { return Held(std::max<int64_t>(v, 0)); }
+
 int32_t Points(const std::vector<Card*>& cards, const std::vector<int32_t>& origins,
                const std::vector<int32_t>& destinations, bool undo) {
     CardGame* game = ShareData::Game();
@@ -20,7 +32,18 @@ int32_t Points(const std::vector<Card*>& cards, const std::vector<int32_t>& orig
 
 }  // namespace
 
-std::string GameScore::TimeString() const { return QuTools::TimeString(static_cast<int32_t>(time)); }
+std::string GameScore::TimeString() const { return QuTools::TimeString(Held(time)); }
+
+void GameScore::AddStep() { step = Held(int64_t{step} + 1); }
+
+void GameScore::AddTime(int64_t value) {
+    if (value > 0 && time > std::numeric_limits<int64_t>::max() - value)
+        time = std::numeric_limits<int64_t>::max();
+    else if (value < 0 && time < std::numeric_limits<int64_t>::min() - value)
+        time = std::numeric_limits<int64_t>::min();
+    else
+        time += value;
+}
 
 void GameScore::Move(Card* card, Stack* stack) { Move(std::vector<Card*>{card}, std::vector<Stack*>{stack}); }
 
@@ -32,7 +55,7 @@ void GameScore::Move(const std::vector<Card*>& cards, const std::vector<Stack*>&
         origins.push_back(cards[i]->GetStackId());
         destinations.push_back(stacks[i] ? stacks[i]->GetId() : -1);
     }
-    score += Points(cards, origins, destinations, false);
+    score = Held(int64_t{score} + Points(cards, origins, destinations, false));
 }
 
 void GameScore::Undo(Card* card, Stack* stack) { Undo(std::vector<Card*>{card}, std::vector<Stack*>{stack}); }
@@ -47,19 +70,20 @@ void GameScore::Undo(const std::vector<Card*>& cards, const std::vector<Stack*>&
     }
     int32_t points = Points(cards, origins, destinations, true);
     Eng::Log::Info("points : " + std::to_string(points));
-    score = score - points > 0 ? score - points : 0;
+    score = NotBelowZero(int64_t{score} - points);
 }
 
 void GameScore::Undo() {
     CardGame* game = ShareData::Game();
     int32_t cost = game ? game->UndoCostScore() : 0;
-    score = score - cost > 0 ? score - cost : 0;
-    ++step;
+    score = NotBelowZero(int64_t{score} - cost);
+    AddStep();
 }
 
 void GameScore::AddExtraScore() {
-    int32_t bonus = step < 200 ? 200 - step : 0;
-    score += bonus;
+    // Steps below 0 (only a tampered save holds them) count as none.
+    int32_t bonus = step < 200 ? 200 - std::max(step, 0) : 0;
+    score = Held(int64_t{score} + bonus);
     Eng::Log::Info("AddExtraScore : " + std::to_string(bonus));
 }
 

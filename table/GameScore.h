@@ -3,6 +3,9 @@
 // played. Points of a move come from the rule set (AddPointsToScore); this class adds them, takes
 // them back on undo (never below 0), charges the undo cost and adds the win bonus. One instance for
 // the life of the table (ShareData::Get().gameScore). Main thread only.
+//
+// The values may come back from a saved game with any number in them, so every change holds at the
+// limits of its type instead of overflowing.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +26,8 @@ public:
     int32_t GetScore() const { return score; }
     int32_t GetStep() const { return step; }
     int64_t GetTime() const { return time; }
-    void AddStep() { ++step; }
-    void AddTime(int64_t value) { time += value; }
+    void AddStep();
+    void AddTime(int64_t value);
     std::string TimeString() const;
 
     // Scores a move before it is carried out; no lower bound.

@@ -14,6 +14,8 @@
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
+#include "table/GameLogic.h"
+#include "table/ShareData.h"
 #include "ui/EventManager.h"
 #include "ui/I18NManager.h"
 #include "ui/MsgType.h"
@@ -147,7 +149,10 @@ Eng::Task UILoadingScene::Run() {
     }
     co_await Eng::Wait(kEndPause);
     finished_ = true;
-    if (PlayerManager::Instance().PlayTime() == 0) EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
+    // A new player's first game, or the deal that replaces a game that could not be resumed.
+    const GameLogic* logic = ShareData::Get().gameLogic;
+    if (PlayerManager::Instance().PlayTime() == 0 || (logic && logic->NeedsFreshDeal()))
+        EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
     Hide();
 }
 

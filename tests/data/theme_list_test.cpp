@@ -219,3 +219,33 @@ TEST_F(ThemeTest, UnusableStoredIdsAreLoggedAndReadAsNone) {
         EXPECT_TRUE(log.Has(Eng::Log::Level::Warning, "Setting_ThemeUnLockIds")) << log.Dump();
     }
 }
+
+TEST_F(ThemeTest, AWinUnlocksWhatItsTotalReachesAndStoresItWithoutAFlush) {
+    {
+        AppRun run(dir.str());
+        DataThemeList list;
+        list.LoadFromText(kThemes, 9);
+        KzPlayerPrefs::Save();
+        struct Step {
+            std::int32_t totalWin;
+            std::vector<std::int32_t> newlyUnlocked;
+        } steps[] = {{9, {}}, {10, {2}}, {11, {}}, {100000, {}}};  // theme 3 (state 1) never opens
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.totalWin);
+            std::vector<std::int32_t> ids;
+            for (const DataTheme& t : list.UnlockByWins(s.totalWin)) ids.push_back(t.id);
+            EXPECT_EQ(ids, s.newlyUnlocked);
+            if (s.totalWin == 9) {
+                EXPECT_FALSE(KzPlayerPrefs::HasKey(PrefsKey::Setting_ThemeUnLockIds)) << "nothing new, nothing stored";
+            }
+        }
+        EXPECT_EQ(Unlocked(list), (std::vector<std::int32_t>{1, 2, 4}));
+        EXPECT_EQ(KzPlayerPrefs::GetString(PrefsKey::Setting_ThemeUnLockIds), "[1,2,4]");
+        EXPECT_TRUE(Eng::PrefStore::Instance().IsDirty()) << "the win's own flush writes it";
+        KzPlayerPrefs::Save();
+    }  // killed after the win's flush
+    AppRun run(dir.str());
+    DataThemeList list;
+    list.LoadFromText(kThemes, 0);  // statistics reset since
+    EXPECT_EQ(Unlocked(list), (std::vector<std::int32_t>{1, 2, 4}));
+}

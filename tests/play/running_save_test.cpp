@@ -27,6 +27,21 @@ bool LoggedWith(const std::string& text) {
     return false;
 }
 
+// The cards of the deck that `piles` leave out, face down, in id order.
+std::string Rest(const std::vector<std::pair<int, std::string>>& piles) {
+    std::vector<bool> used(52, false);
+    for (const auto& [id, cards] : piles)
+        for (const std::string& t : Tokens(cards)) used[CardId(t)] = true;
+    std::string out;
+    for (int id = 0; id < 52; ++id) {
+        if (used[id]) continue;
+        const int suit = id / 13, rank = id % 13 + 1;
+        static const char* ranks[] = {"?", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+        out += std::string(out.empty() ? "" : " ") + ranks[rank] + "SHCD"[suit] + "?";
+    }
+    return out;
+}
+
 // A table under way whose deal is the whole deck (a save needs its deal).
 class SaveTest : public TableTest {
 protected:
@@ -34,6 +49,16 @@ protected:
         TableTest::SetTable(piles);
         Logic()->randoms = ShareData::GetCardDataList();
     }
+    // The piles with every other card face down at the bottom of the stock: a whole table, the
+    // only kind a save restores. `rest_` holds those cards for the expected dumps.
+    void SetWholeTable(std::vector<std::pair<int, std::string>> piles) {
+        rest_ = Rest(piles);
+        auto stock = std::find_if(piles.begin(), piles.end(), [](const auto& p) { return p.first == Klondike::STOCK; });
+        if (stock == piles.end()) piles.push_back({Klondike::STOCK, rest_});
+        else stock->second = rest_ + " " + stock->second;
+        SetTable(piles);
+    }
+    std::string rest_;
 };
 
 TEST_F(SaveTest, KeysHoldTheTableInTheirStoredForms) {
@@ -103,7 +128,7 @@ TEST_F(SaveTest, EveryFinishedMoveIsSavedWithItsStep) {
 }
 
 TEST_F(SaveTest, RoundTripRestoresTableScoreAndUndoHistory) {
-    SetTable({{0, "9C? 5S? AH"}, {1, "6H"}, {2, "KS"}, {14, "2C? 3D? KD?"}});
+    SetWholeTable({{0, "9C? 5S? AH"}, {1, "6H"}, {2, "KS"}, {14, "2C? 3D? KD?"}});
     Tap(C("AH"));
     Settle();
     TapStock();
@@ -125,7 +150,8 @@ TEST_F(SaveTest, RoundTripRestoresTableScoreAndUndoHistory) {
     EXPECT_EQ(Score()->GetStep(), step);
     EXPECT_EQ(Score()->GetTime(), 4321);
     EXPECT_EQ(ShareData::Get().recordList->Count(), 3);
-    EXPECT_EQ(C("QD")->IsHidden(), true);
+    EXPECT_EQ(C("QD")->stack, S(Klondike::STOCK)) << "back where the save had it";
+    EXPECT_FALSE(C("QD")->isUp);
     EXPECT_EQ(Logic()->GetDiffculty(), 1);
     Logic()->Save();
     EXPECT_EQ(Stored(PrefsKey::GameData_Stacks), stacksText) << "loading and saving again changes nothing";
@@ -133,32 +159,41 @@ TEST_F(SaveTest, RoundTripRestoresTableScoreAndUndoHistory) {
     // Undo works on the restored history, newest move first.
     Post(MsgType::UI_Menu_Undo);
     Settle();
-    EXPECT_EQ(DumpAll(), "0: 9C? 5S | 1: 6H | 2: KS | 7: AH | 11: KD | 14: 2C? 3D?");
+    EXPECT_EQ(DumpAll(), "0: 9C? 5S | 1: 6H | 2: KS | 7: AH | 11: KD | 14: " + rest_ + " 2C? 3D?");
     Post(MsgType::UI_Menu_Undo);
     Settle();
     Post(MsgType::UI_Menu_Undo);
     Settle();
-    EXPECT_EQ(DumpAll(), "0: 9C? 5S? AH | 1: 6H | 2: KS | 14: 2C? 3D? KD?");
+    EXPECT_EQ(DumpAll(), "0: 9C? 5S? AH | 1: 6H | 2: KS | 14: " + rest_ + " 2C? 3D? KD?");
 }
 
 // ---- start-up resume rules ----
+
+enum class Outcome { Resumed, Empty, FreshDeal };
 
 struct ResumeCase {
     int storedState;
     bool withDeal;  // "GameData_RandomCards" holds the deal
     GameState expected;
-    bool tableBack;
+    Outcome outcome;
 };
 
 class ResumeTest : public PlayTest, public ::testing::WithParamInterface<ResumeCase> {};
 
 TEST_P(ResumeTest, TheStoredStateDecidesWhatComesBack) {
     const ResumeCase& c = GetParam();
-    KzPlayerPrefs::SetString(PrefsKey::GameData_Stacks, "[[4,13],[],[],[],[],[],[],[],[],[],[],[],[],[],[27]]");
+    // 5S face down under AH face up on pile 0, 2C on top of the stock over the rest of the deck.
+    const std::string rest = Rest({{0, "5S AH"}, {14, "2C"}});
+    std::string stock;
+    for (const std::string& t : Tokens(rest)) stock += std::to_string(CardId(t)) + ",";
+    KzPlayerPrefs::SetString(PrefsKey::GameData_Stacks,
+                             "[[4,13],[],[],[],[],[],[],[],[],[],[],[],[],[],[" + stock + "27]]");
     std::string states = "[";
-    for (int i = 0; i < 52; ++i) states += std::string(i ? "," : "") + (i == 13 ? "1" : i == 4 || i == 27 ? "0" : "2");
+    for (int i = 0; i < 52; ++i) states += std::string(i ? "," : "") + (i == 13 ? "1" : "0");
     KzPlayerPrefs::SetString(PrefsKey::GameData_CardState, states + "]");
-    KzPlayerPrefs::SetString(PrefsKey::GameData_RandomCards, c.withDeal ? "[4,13,27]" : "[]");
+    std::string deal = "[";
+    for (int i = 0; i < 52; ++i) deal += std::string(i ? "," : "") + std::to_string(i);
+    KzPlayerPrefs::SetString(PrefsKey::GameData_RandomCards, c.withDeal ? deal + "]" : "[]");
     KzPlayerPrefs::SetString(PrefsKey::GameData_Records, "[{\"cards\":[13,4],\"origins\":[14,14],\"orders\":[1],\"flips\":[]}]");
     KzPlayerPrefs::SetInt(PrefsKey::GameData_Score, 35);
     KzPlayerPrefs::SetInt(PrefsKey::GameData_Step, 12);
@@ -169,46 +204,61 @@ TEST_P(ResumeTest, TheStoredStateDecidesWhatComesBack) {
     KzPlayerPrefs::SetInt(PrefsKey::GameData_State, c.storedState);
     StartGame();
 
-    EXPECT_EQ(Logic()->GetGameState(), c.expected);
-    EXPECT_FALSE(controller_->IsTimerRunning()) << "the clock waits for the next move";
-    if (c.tableBack) {
-        EXPECT_EQ(DumpAll(), "0: 5S? AH | 14: 2C?");
-        EXPECT_EQ(Score()->GetScore(), 35);
-        EXPECT_EQ(Score()->GetTime(), 95);
-        EXPECT_EQ(Logic()->GetLevelCode(), 4242);
-        EXPECT_EQ(Logic()->GetDiffculty(), 3);
-        std::tm d = LocalDate(Logic()->GetDateTime());
-        EXPECT_EQ(std::tie(d.tm_year, d.tm_mon, d.tm_mday), std::make_tuple(125, 2, 7)) << "7 March 2025";
-        auto& records = ShareData::Get().recordList->records;
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].moveOrder, (std::vector<int32_t>{1, 0})) << "a missing order reads as 0";
-    } else {
-        EXPECT_EQ(DumpAll(), "");
-        EXPECT_EQ(ShareData::Get().recordList->Count(), 0);
+    switch (c.outcome) {
+        case Outcome::Resumed: {
+            EXPECT_EQ(Logic()->GetGameState(), c.expected);
+            EXPECT_FALSE(controller_->IsTimerRunning()) << "the clock waits for the next move";
+            EXPECT_EQ(DumpAll(), "0: 5S? AH | 14: " + rest + " 2C?");
+            EXPECT_EQ(Score()->GetScore(), 35);
+            EXPECT_EQ(Score()->GetTime(), 95);
+            EXPECT_EQ(Logic()->GetLevelCode(), 4242);
+            EXPECT_EQ(Logic()->GetDiffculty(), 3);
+            std::tm d = LocalDate(Logic()->GetDateTime());
+            EXPECT_EQ(std::tie(d.tm_year, d.tm_mon, d.tm_mday), std::make_tuple(125, 2, 7)) << "7 March 2025";
+            auto& records = ShareData::Get().recordList->records;
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].moveOrder, (std::vector<int32_t>{1, 0})) << "a missing order reads as 0";
+            break;
+        }
+        case Outcome::Empty:
+            EXPECT_EQ(Logic()->GetGameState(), c.expected);
+            EXPECT_FALSE(controller_->IsTimerRunning());
+            EXPECT_EQ(DumpAll(), "");
+            EXPECT_EQ(ShareData::Get().recordList->Count(), 0);
+            break;
+        case Outcome::FreshDeal:
+            Settle();
+            EXPECT_EQ(Logic()->GetGameState(), c.expected);
+            EXPECT_EQ(S(Klondike::STOCK)->GetSize(), 24);
+            EXPECT_EQ(S(6)->GetSize(), 7);
+            EXPECT_EQ(ShareData::Get().recordList->Count(), 0);
+            break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, ResumeTest,
-    ::testing::Values(ResumeCase{2, true, GameState::Playing, true}, ResumeCase{1, true, GameState::Started, true},
+    ::testing::Values(ResumeCase{2, true, GameState::Playing, Outcome::Resumed},
+                      ResumeCase{1, true, GameState::Started, Outcome::Resumed},
                       // A won game is never resumed.
-                      ResumeCase{3, true, GameState::UnStart, false},
-                      ResumeCase{0, true, GameState::UnStart, false},
-                      // No deal: no save, though the state still says Playing.
-                      ResumeCase{2, false, GameState::Playing, false}));
+                      ResumeCase{3, true, GameState::UnStart, Outcome::Empty},
+                      ResumeCase{0, true, GameState::UnStart, Outcome::Empty},
+                      // No deal: no save, though the state still says Playing; a game is dealt.
+                      ResumeCase{2, false, GameState::Playing, Outcome::FreshDeal}));
 
-TEST_F(SaveTest, ACardStateListOfTheWrongLengthLeavesTheFacesAsTheyAre) {
-    SetTable({{0, "5S? AH"}, {14, "2C?"}});
+TEST_F(SaveTest, ACardStateListOfTheWrongLengthIsNoSaveAndChangesNothing) {
+    SetWholeTable({{0, "5S? AH"}, {14, "2C?"}});
     Tap(C("AH"));
     Settle();
     Logic()->Save();
     std::string states = Stored(PrefsKey::GameData_CardState);
     KzPlayerPrefs::SetString(PrefsKey::GameData_CardState, states.substr(0, states.size() - 3) + "]");  // 51 entries
+    ASSERT_TRUE(GameSaveHelper::LoadGame()) << "the lists themselves read";
     SetTable({{2, "5S AH"}});
-    ASSERT_TRUE(GameSaveHelper::LoadTable());
-    EXPECT_EQ(DumpAll(), "0: 5S | 7: AH | 14: 2C?") << "stacks restored";
-    EXPECT_TRUE(C("2C")->IsHidden()) << "faces as they were";
-    EXPECT_EQ(ShareData::Get().recordList->Count(), 1);
+    Eng::Log::TakeCaptured();
+    EXPECT_FALSE(GameSaveHelper::LoadTable());
+    EXPECT_TRUE(LoggedWith("51 card states, not 52"));
+    EXPECT_EQ(DumpAll(), "2: 5S AH") << "the live table is left alone";
 }
 
 struct DateCase {
@@ -287,12 +337,11 @@ TEST_F(SaveTest, MalformedTextsAreNoSaveAndLogged) {
 
 TEST_F(SaveTest, GeneratedSavesNeverBreakTheTable) {
     // A real save of a game under way is the seed; each round damages one value and loads it.
-    SetTable({{0, "9C? 5S? AH"}, {1, "6H"}, {2, "KS"}, {3, "QD? 4C"}, {14, "2C? 3D? KD?"}});
+    SetWholeTable({{0, "9C? 5S? AH"}, {1, "6H"}, {2, "KS"}, {3, "QD? 4C"}, {14, "2C? 3D? KD?"}});
     Tap(C("AH"));
     Settle();
     TapStock();
     Settle();
-    Logic()->randoms = GameLogic::GetCardDatas({30, 4, 13, 18, 12, 37, 1, 15, 51, 3});
     Logic()->Save();
     const char* keys[] = {PrefsKey::GameData_Stacks, PrefsKey::GameData_CardState, PrefsKey::GameData_RandomCards,
                           PrefsKey::GameData_Records, PrefsKey::GameData_Time, PrefsKey::GameData_Date};

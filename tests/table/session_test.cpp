@@ -72,8 +72,11 @@ TEST_F(SessionTest, ANewDealLaysOutTheTable) {
 
 TEST_F(SessionTest, WithoutADealTheWholeDeckIsShuffled) {
     logic_->levelCode = 123;
+    int reportedCode = -1;
+    Hooks().levelStart = [&](int32_t, int32_t code, GameType) { reportedCode = code; };
     Deal();
-    EXPECT_EQ(logic_->GetLevelCode(), 123);  // keeps the previous code
+    EXPECT_EQ(logic_->GetLevelCode(), 0) << "no library deal, so no code of one";
+    EXPECT_EQ(reportedCode, 0);
     std::vector<int32_t> ids = logic_->GetRandomCardIds();
     ASSERT_EQ(ids.size(), 52u);
     std::sort(ids.begin(), ids.end());
@@ -92,8 +95,11 @@ TEST_F(SessionTest, BrokenDealListsFallBackToAShuffle) {
     for (const auto& ids : {dup, outOfRange, shortList, std::vector<int32_t>{}}) {
         OfferDeal(ids, 77);
         logic_->levelCode = 5;
+        int reportedCode = -1;
+        Hooks().levelStart = [&](int32_t, int32_t code, GameType) { reportedCode = code; };
         Deal();
-        EXPECT_EQ(logic_->GetLevelCode(), 5);
+        EXPECT_EQ(logic_->GetLevelCode(), 0) << "neither the broken row's code nor the previous one";
+        EXPECT_EQ(reportedCode, 0);
         EXPECT_EQ(logic_->GetRandomCardIds().size(), 52u);
         ExpectConsistent();
     }
