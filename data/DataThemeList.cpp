@@ -71,7 +71,7 @@ void DataThemeList::Save() const {
     for (const auto& theme : themeList)
         if (theme.IsUnlocked()) ids.push_back(theme.id);
     // Both keys reach the disk with the one flush.
-    KzPlayerPrefs::SetString(PrefsKey::Setting_ThemeUnLockIds, nlohmann::ordered_json(ids).dump());
+    KzPlayerPrefs::SetString(PrefsKey::Setting_ThemeUnLockIds, Eng::JsonText(nlohmann::ordered_json(ids)));
     KzPlayerPrefs::SaveInt(PrefsKey::Setting_ThemeId, selectId);
 }
 
