@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "engine/Engine.h"
+#include "engine/JsonText.h"
 #include "app/AssetCheck.h"
 #include "app/GameScript.h"
 #include "app/ScriptRunning.h"
@@ -24,6 +25,7 @@
 #include "data/LevelManager.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSetup.h"
+#include "table/AssetNames.h"
 #include "table/Prefab.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStartGameBox.h"
@@ -38,6 +40,7 @@ namespace {
 
 constexpr float kHeadlessStep = 1.0f / 60.0f;
 constexpr float kSettleLimit = 60.0f;  // seconds of game time
+constexpr float kWaitLimit = 3600.0f;  // the longest `wait`, in seconds of game time
 
 int FramesFor(float seconds) { return static_cast<int>(std::lround(seconds / kHeadlessStep)); }
 
@@ -132,8 +135,8 @@ void Application::AddCoreCommands() {
 
     d.AddCommand("wait", [](const Args& a, std::string& err) -> Eng::Task {
         float s = 0;
-        if (a.size() != 1 || !ParseFloatArg(a[0], s) || s < 0) {
-            err = "wait needs a number of seconds";
+        if (a.size() != 1 || !ParseFloatArg(a[0], s) || s < 0 || s > kWaitLimit) {
+            err = "wait needs a number of seconds (0 to 3600)";
             co_return;
         }
         for (int i = FramesFor(s); i > 0; --i) co_await Eng::NextFrame();
@@ -153,7 +156,7 @@ void Application::AddCoreCommands() {
         }
     });
     d.AddCommand("dump", [&d](const Args& a, std::string& err) -> Eng::Task {
-        std::cout << "DUMP " << d.Dump().dump() << std::endl;
+        std::cout << "DUMP " << Eng::JsonText(d.Dump()) << std::endl;
         co_return;
     });
     d.AddCommand("screenshot", [eng](const Args& a, std::string& err) -> Eng::Task {
@@ -287,10 +290,8 @@ AssetCheckInput CodeReferences() {
     in.codeSprites.push_back("Texture/Bg/bg_1");
     in.codeSprites.push_back("Texture/Bg/bg_1_land");
     in.codeSounds.push_back("Sound/bg_music");
-    in.codeClips = {"AM_Card_Show", "AM_Card_Shake", "AM_UI_MessageBox_OP", "AM_UI_MessageBox_Close"};
-    in.codeTemplates = {"Prefabs/Card",          "Prefabs/Stack",         "Prefabs/UIMessageBoxOK",
-                        "Prefabs/UIMessageBoxYN", "Prefabs/UIMessageBoxNY", "Prefabs/UIToast",
-                        "Prefabs/UILoading"};
+    in.codeTemplates.assign(std::begin(Quen::Templates::kAll), std::end(Quen::Templates::kAll));
+    in.codeClips.assign(std::begin(Quen::Clips::kAll), std::end(Quen::Clips::kAll));
     in.codeTextKeys = {"menu.magic_fail", "title.magicwand", "title.nomoremove", "statistice.resetConfirm"};
     in.files = {"level.bytes", "Theme/theme.json"};
     in.fonts = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"};
@@ -325,7 +326,7 @@ int Application::Run() {
             return 2;
         }
         scripted_ = true;
-        runner_->Start(driver_.Run());
+        scriptTask_ = runner_->Start(driver_.Run());
     }
     engine_->AddFrameHook([this](float) { HandleDesktopKeys(); });
 
@@ -334,11 +335,13 @@ int Application::Run() {
     while (!engine_->QuitRequested() && !(scripted_ && driver_.Done())) {
         if (options_.headless) {
             engine_->Frame(kHeadlessStep);
+            CheckScriptTask();
             continue;
         }
         double now = platform.NowSeconds();
         engine_->Frame(static_cast<float>(now - last));
         last = now;
+        CheckScriptTask();
         int fps = engine_->GetScreen().TargetFrameRate();
         if (fps > 0) {
             double spare = 1.0 / fps - (platform.NowSeconds() - now);
@@ -348,6 +351,13 @@ int Application::Run() {
     int code = scripted_ ? driver_.ExitCode() : 0;
     Shutdown();
     return code;
+}
+
+void Application::CheckScriptTask() {
+    // The driver ends its run itself, also when a command throws; this catches a script task that
+    // ended any other way, so the run can never go on without its script.
+    if (scripted_ && !driver_.Done() && !runner_->IsRunning(scriptTask_))
+        driver_.Fail("the script stopped on an error (see the log)");
 }
 
 void Application::Shutdown() {

@@ -30,6 +30,7 @@ private:
     bool Start(std::string& error);
     void AddCoreCommands();
     void HandleDesktopKeys();
+    void CheckScriptTask();
     void Shutdown();
 
     Options options_;
@@ -39,6 +40,7 @@ private:
     ScriptDriver driver_;
     std::unique_ptr<Eng::TaskRunner> runner_;
     bool scripted_ = false;
+    Eng::TaskId scriptTask_ = 0;
 };
 
 // The assets folder: the option when given, else "assets" beside the executable.

@@ -56,6 +56,8 @@ struct Checker {
         if (First("class", name) && !Eng::ComponentRegistry::Has(name))
             Fail("view or component class " + name + " (" + from + ")");
     }
+    std::set<std::string> templateClips;  // clips the templates name
+
     void Template(const std::string& path) {
         if (!First("template", path)) return;
         auto j = res.LoadJson(path);
@@ -64,6 +66,7 @@ struct Checker {
             return;
         }
         Eng::TemplateReferences refs = Eng::Template::References(*j);
+        templateClips.insert(refs.clips.begin(), refs.clips.end());
         for (const auto& s : refs.sprites) Sprite(s, path);
         for (const auto& c : refs.clips) Clip(c, path);
         for (const auto& c : refs.classes) Class(c, path);
@@ -75,11 +78,26 @@ struct Checker {
 
 int CheckAssets(const AssetCheckInput& in) {
     Checker c;
-    // Every template the assets hold, and those the code names.
-    for (const auto& name : c.res.List("Prefabs", ".json")) c.Template("Prefabs/" + name);
-    for (const auto& t : in.codeTemplates) c.Template(t);
+    // The templates and clips the code names, then every template the assets hold.
+    const std::set<std::string> codeTemplates(in.codeTemplates.begin(), in.codeTemplates.end());
+    const std::set<std::string> codeClips(in.codeClips.begin(), in.codeClips.end());
+    for (const auto& t : in.codeTemplates) {
+        std::cout << "checked: template " << t << "\n";
+        c.Template(t);
+    }
+    for (const auto& s : in.codeClips) {
+        std::cout << "checked: clip " << s << "\n";
+        c.Clip(s, "code");
+    }
+    for (const auto& name : c.res.List("Prefabs", ".json")) {
+        const std::string path = "Prefabs/" + name;
+        if (!codeTemplates.count(path)) c.Fail("template " + path + " in the code's template table");
+        c.Template(path);
+    }
+    for (const auto& name : c.res.List("Anim", ".json"))
+        if (!codeClips.count(name) && !c.templateClips.count(name))
+            c.Fail("clip " + name + " in the code's clip table or in a template");
     for (const auto& s : in.codeSprites) c.Sprite(s, "code");
-    for (const auto& s : in.codeClips) c.Clip(s, "code");
     for (const auto& s : in.codeSounds) c.Sound(s, "code");
     for (const auto& k : in.codeTextKeys) c.Key(k, "code");
     for (const auto& f : in.fonts) {

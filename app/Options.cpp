@@ -1,29 +1,26 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace App {
 
-namespace {
-
-bool ToInt(const std::string& s, int& out) {
+bool ParseIntArg(const std::string& s, int& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e;
+    return !s.empty() && ec == std::errc() && p == e;
 }
 
-bool ToFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
+bool ParseFloatArg(const std::string& s, float& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    float v = 0;
+    auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
+    if (s.empty() || ec != std::errc() || p != e || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
-
-}  // namespace
 
 std::string UsageText() {
     return "usage: solitaire [--headless] [--data-dir DIR] [--assets DIR] [--script FILE|-]\n"
@@ -59,7 +56,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             if (!need(i, 2)) break;
             int w = 0, h = 0;
-            if (!ToInt(args[i + 1], w) || !ToInt(args[i + 2], h) || w < 64 || h < 64 || w > 8192 ||
+            if (!ParseIntArg(args[i + 1], w) || !ParseIntArg(args[i + 2], h) || w < 64 || h < 64 || w > 8192 ||
                 h > 8192) {
                 r.error = "--size needs two whole numbers from 64 to 8192";
                 break;
@@ -71,7 +68,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!need(i, 4)) break;
             std::vector<int> v(4);
             for (int k = 0; k < 4; ++k) {
-                if (!ToInt(args[i + 1 + k], v[k]) || v[k] < 0 || v[k] > 4096) {
+                if (!ParseIntArg(args[i + 1 + k], v[k]) || v[k] < 0 || v[k] > 4096) {
                     r.error = "--safe-area needs four whole numbers of pixels (left top right bottom)";
                     break;
                 }
@@ -82,7 +79,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--dpi") {
             if (!need(i, 1)) break;
             float d = 0;
-            if (!ToFloat(args[i + 1], d) || d < 0 || d > 2000) {
+            if (!ParseFloatArg(args[i + 1], d) || d < 0 || d > 2000) {
                 r.error = "--dpi needs a number from 0 to 2000";
                 break;
             }
@@ -91,6 +88,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else {
             r.error = "unknown option: " + a;
         }
+    }
+    if (r.error.empty() && o.safeArea) {
+        const auto& v = *o.safeArea;
+        if (v[0] + v[2] >= o.width || v[1] + v[3] >= o.height)
+            r.error = "--safe-area insets must leave some of the " + std::to_string(o.width) + " x " +
+                      std::to_string(o.height) + " screen";
     }
     return r;
 }

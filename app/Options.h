@@ -29,4 +29,9 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
 
+// The numbers of the command line and of scripts. False on anything but a whole decimal number
+// in int range; a finite decimal number in float range (no spaces, signs "+", hex or "nan").
+bool ParseIntArg(const std::string& s, int& out);
+bool ParseFloatArg(const std::string& s, float& out);
+
 }  // namespace App

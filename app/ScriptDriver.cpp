@@ -1,29 +1,32 @@
 #include "app/ScriptDriver.h"
 
-#include <charconv>
-#include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 namespace App {
 
-bool ParseIntArg(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+namespace {
+
+enum class LineRead { Line, End, TooLong, Error };
+
+// The next line without its end. Reads at most kMaxLineBytes of it, so a huge line costs no more.
+LineRead ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    char c = 0;
+    while (in.get(c)) {
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == ScriptDriver::kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(c);
+    }
+    if (in.bad()) return LineRead::Error;
+    return line.empty() ? LineRead::End : LineRead::Line;
 }
 
-bool ParseFloatArg(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
+}  // namespace
 
 ScriptDriver::ScriptDriver() = default;
 
@@ -32,9 +35,15 @@ bool ScriptDriver::Open(const std::string& path, std::string& error) {
         in_ = &std::cin;
         return true;
     }
-    auto f = std::make_unique<std::ifstream>(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "script " + path + " is a directory";
+        return false;
+    }
+    errno = 0;
+    auto f = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (!*f) {
-        error = "cannot open script " + path;
+        error = "cannot open script " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
         return false;
     }
     SetInput(std::move(f));
@@ -86,11 +95,27 @@ ScriptDriver::Args ScriptDriver::Split(const std::string& line) {
     return words;
 }
 
+void ScriptDriver::Fail(const std::string& why) {
+    if (done_) return;
+    std::cerr << "script:" << line_ << ": " << why << std::endl;
+    exitCode_ = 2;
+    done_ = true;
+}
+
 Eng::Task ScriptDriver::Run() {
-    int lineNo = 0;
     std::string line;
-    while (in_ && std::getline(*in_, line)) {
-        ++lineNo;
+    while (in_) {
+        const LineRead read = ReadLine(*in_, line);
+        if (read == LineRead::End) break;
+        ++line_;
+        if (read == LineRead::Error) {
+            Fail("cannot read the script");
+            co_return;
+        }
+        if (read == LineRead::TooLong) {
+            Fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+            co_return;
+        }
         Args words = Split(line);
         if (words.empty()) continue;
         std::string name = words.front();
@@ -100,12 +125,16 @@ Eng::Task ScriptDriver::Run() {
         if (it == commands_.end()) {
             error = "unknown command '" + name + "'";
         } else {
-            co_await it->second(args, error);
+            try {
+                co_await it->second(args, error);
+            } catch (const std::exception& e) {
+                error = name + " failed: " + e.what();
+            } catch (...) {
+                error = name + " failed: unknown exception";
+            }
         }
         if (!error.empty()) {
-            std::cerr << "script:" << lineNo << ": " << error << std::endl;
-            exitCode_ = 2;
-            done_ = true;
+            Fail(error);
             co_return;
         }
     }

@@ -5,8 +5,9 @@
 // AddCommand and AddDumpField; a name nobody added fails like an unknown command.
 //
 // Exit: every command ran -> 0; the first command that could not run -> 2, with
-// "script:LINE: why" on standard error. Standard output carries only what commands print.
-// Main thread only.
+// "script:LINE: why" on standard error. A command that throws, a line longer than kMaxLineBytes
+// and a script that cannot be read all count as a command that could not run. Standard output
+// carries only what commands print. Main thread only.
 #include <functional>
 #include <istream>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Options.h"
 #include "engine/Task.h"
 
 namespace App {
@@ -29,10 +31,12 @@ public:
     // True while the game still has work in flight (cards moving, automatic moves, sequences).
     using BusyCheck = std::function<bool()>;
 
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
     ScriptDriver();
 
     // Reads the script from a file, or standard input for "-". False with a reason when the
-    // file cannot be opened.
+    // file cannot be opened or is a directory.
     bool Open(const std::string& path, std::string& error);
     void SetInput(std::unique_ptr<std::istream> in);
 
@@ -43,6 +47,8 @@ public:
 
     Eng::Task Run();
     bool Done() const { return done_; }
+    // Ends the run with status 2 and "script:LINE: why" for the line being run (once).
+    void Fail(const std::string& why);
     int ExitCode() const { return exitCode_; }
 
     // The dump object with every field.
@@ -58,12 +64,9 @@ private:
     std::map<std::string, Command> commands_;
     std::vector<std::pair<std::string, DumpField>> dumpFields_;
     std::vector<BusyCheck> busy_;
+    int line_ = 0;
     bool done_ = false;
     int exitCode_ = 0;
 };
-
-// Parses an int argument; false on anything but a whole decimal number.
-bool ParseIntArg(const std::string& s, int& out);
-bool ParseFloatArg(const std::string& s, float& out);
 
 }  // namespace App

@@ -76,12 +76,6 @@ void AddDialogCommands(ScriptDriver& driver) {
 }
 
 void AddDialogAssetReferences(AssetCheckInput& in) {
-    for (const char* name : {"UIStartGameBox", "UIGameComplete", "UINoMoreMoveVideoGet", "UIOption", "UILanguages",
-                             "UILanguagesItem", "UIStatistics", "UITheme", "UIThemeItem"})
-        in.codeTemplates.push_back(std::string("Prefabs/") + name);
-    for (const char* clip : {Quen::UIStartGameBox::kClipOpen, Quen::UIStartGameBox::kClipClose,
-                             Quen::UIGameComplete::kClipOpen, Quen::UIGameComplete::kClipClose})
-        in.codeClips.push_back(clip);
     for (const char* key : {"win.totalwins", "theme.locked_wins", "theme.locked", "nomoremove.offer",
                             "nomoremove.novideo", "nomoremove.nomagic"})
         in.codeTextKeys.push_back(key);

@@ -18,8 +18,8 @@ struct AssetCheckInput;
 
 void AddDialogCommands(ScriptDriver& driver);
 
-// Adds what these screens load by name (templates, clips, text keys set by code, the theme
-// pictures of the theme list) to the asset check's list.
+// Adds what these screens load by name besides their templates and clips (text keys set by code,
+// the theme pictures of the theme list) to the asset check's list.
 void AddDialogAssetReferences(AssetCheckInput& in);
 
 }  // namespace App

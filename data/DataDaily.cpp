@@ -15,7 +15,7 @@ using Kz::KzPlayerPrefs;
 
 namespace {
 
-std::string ToJson(const std::vector<std::int32_t>& list) { return nlohmann::ordered_json(list).dump(); }
+std::string ToJson(const std::vector<std::int32_t>& list) { return Eng::JsonText(nlohmann::ordered_json(list)); }
 
 }  // namespace
 

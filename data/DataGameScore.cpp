@@ -49,7 +49,7 @@ void DataGameScore::Save() const {
     auto today = GetTodayGameScores();
     if (today.empty()) return;
     nlohmann::ordered_json j = today;
-    KzPlayerPrefs::SetString(PrefsKey::Player_GameToday, j.dump());
+    KzPlayerPrefs::SetString(PrefsKey::Player_GameToday, Eng::JsonText(j));
 }
 
 std::string DataGameScore::TodayKey() const {

@@ -104,7 +104,7 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 std::string DataStatistics::ToJson(const std::map<std::int32_t, SuitStatistics>& dict) {
     Json j = Json::object();
     for (const auto& [difficulty, record] : dict) j[std::to_string(difficulty)] = record;
-    return j.dump();
+    return Eng::JsonText(j);
 }
 
 std::optional<std::map<std::int32_t, SuitStatistics>> DataStatistics::FromJson(std::string_view text) {

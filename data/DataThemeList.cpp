@@ -82,7 +82,7 @@ void DataThemeList::StoreUnlockedIds() const {
     std::vector<std::int32_t> ids;
     for (const auto& theme : themeList)
         if (theme.IsUnlocked()) ids.push_back(theme.id);
-    KzPlayerPrefs::SetString(PrefsKey::Setting_ThemeUnLockIds, nlohmann::ordered_json(ids).dump());
+    KzPlayerPrefs::SetString(PrefsKey::Setting_ThemeUnLockIds, Eng::JsonText(nlohmann::ordered_json(ids)));
 }
 
 void DataThemeList::Save() const {

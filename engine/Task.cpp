@@ -70,6 +70,11 @@ std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
 }
 
 void Task::promise_type::unhandled_exception() {
+    if (continuation && state && !state->cancelled) {
+        // The awaiting task resumes and meets it at its co_await.
+        exception = std::current_exception();
+        return;
+    }
     std::string what = "unknown exception";
     try {
         throw;

@@ -12,11 +12,13 @@
 // A Task is inert until a TaskRunner starts it; Start runs it at once up to its first wait.
 // The runner owns its tasks: StopAll() or destroying the runner destroys their coroutine frames
 // (their locals' destructors run), so a runner held by the object whose members the task uses
-// guarantees nothing dangles. A task may stop or destroy its own runner; it then ends at its
+// guarantees nothing dangles. An exception that leaves a child task is thrown again at the
+// co_await of the task awaiting it; one that leaves the top task is logged and ends the task. A task may stop or destroy its own runner; it then ends at its
 // next wait. Waits are measured in the scheduler's time, which the engine advances by the
 // (capped) frame time; nothing reads a wall clock. Main thread only.
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,7 @@ public:
     struct promise_type {
         TaskState* state = nullptr;             // the top-level record it runs under
         std::coroutine_handle<> continuation;   // the task awaiting this one, if any
+        std::exception_ptr exception;           // what ended a child task, for its awaiter
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -57,7 +60,9 @@ public:
     // co_await on a Task runs it as a child of the awaiting task.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-    void await_resume() const noexcept {}
+    void await_resume() const {
+        if (h_ && h_.promise().exception) std::rethrow_exception(h_.promise().exception);
+    }
 
 private:
     friend class TaskRunner;

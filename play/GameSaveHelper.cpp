@@ -66,7 +66,7 @@ bool IntsOf(const Json& j, std::vector<int32_t>& out, std::string& why) {
     for (const Json& v : j) {
         int32_t x = 0;
         if (!ToInt32(v, x)) {
-            why = "an entry is not an int32: " + v.dump();
+            why = "an entry is not an int32: " + Eng::JsonText(v);
             return false;
         }
         out.push_back(x);

@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Task.h"
+#include "table/AssetNames.h"
 
 namespace Eng {
 class Image;
@@ -34,7 +35,7 @@ public:
     static constexpr float STACK_TIME = 0.7f;     // a requested stock hint
     static constexpr float FADE_TIME = 1.3f;      // one cycle of the automatic pulse
     static constexpr float AUTO_TIME = 3.0f;      // an automatic hint
-    static constexpr const char* kTemplate = "Prefabs/HintCards";
+    static constexpr const char* kTemplate = Templates::kHintCardsPath;
 
     Eng::Node* cardsTrans = nullptr;  // "Cards": the copied cards
     Eng::Node* hintTrans = nullptr;   // "Hint": the frame

@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Task.h"
+#include "table/AssetNames.h"
 
 namespace Eng {
 class Image;
@@ -31,7 +32,7 @@ public:
     static constexpr float SWING_LEFT = -10.0f;
     static constexpr float SWING_RIGHT = 10.0f;
     static constexpr float TAP_ANGLE = -25.0f;
-    static constexpr const char* kTemplate = "Prefabs/MagicMove";
+    static constexpr const char* kTemplate = Templates::kMagicMovePath;
 
     Eng::Node* rectTransform = nullptr;        // the wand's own node
     Eng::Node* magicImageRectTrans = nullptr;  // "Wand": the picture inside it

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
+#include "table/AssetNames.h"
 #include "table/CardGame.h"
 #include "ui/ResManager.h"
 #include "table/GameScore.h"
@@ -49,7 +50,7 @@ std::string Card::Data::ToString() const {
 }
 
 Card* Card::Create(Eng::Node* parent) {
-    Card* card = InstantiatePrefab<Card>("Prefabs/Card", parent, "Card");
+    Card* card = InstantiatePrefab<Card>(Templates::kCardPath, parent, "Card");
     if (!card) return nullptr;
     card->node().SetLocalPosition(Eng::Vec3{0, 0, 0});
     card->node().SetLocalScale(1.0f);
@@ -156,7 +157,7 @@ void Card::Flip(bool up, bool anim) {
     // Turning face down never animates, so it never leaves the card waiting for a clip's end.
     if (!anim || !up) return;
     state = State::Flip;
-    bool playing = cardAnimation && cardAnimation->Play("AM_Card_Show", [this] {
+    bool playing = cardAnimation && cardAnimation->Play(Clips::kCardShow, [this] {
         if (state == State::Flip) state = State::Idle;  // a clip without its end event
     });
     if (!playing) state = State::Idle;
@@ -225,7 +226,7 @@ void Card::ReturnToOldPosition() {
 
 void Card::Shake() {
     state = State::Shake;
-    bool playing = cardAnimation && cardAnimation->Play("AM_Card_Shake", [this] {
+    bool playing = cardAnimation && cardAnimation->Play(Clips::kCardShake, [this] {
         if (state == State::Shake) StopShake();
     });
     if (!playing) StopShake();

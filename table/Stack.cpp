@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
+#include "table/AssetNames.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
@@ -18,7 +19,7 @@
 namespace Quen {
 
 Stack* Stack::Create(Eng::Node* parent) {
-    Stack* stack = InstantiatePrefab<Stack>("Prefabs/Stack", parent, "Stack");
+    Stack* stack = InstantiatePrefab<Stack>(Templates::kStackPath, parent, "Stack");
     if (!stack) return nullptr;
     stack->node().SetLocalPosition(Eng::Vec3{0, 0, 0});
     stack->node().SetLocalScale(1.0f);

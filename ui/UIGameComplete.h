@@ -46,9 +46,9 @@ private:
 
 class UIGameComplete : public UIView {
 public:
-    static constexpr std::string_view kViewName = "UIGameComplete";
-    static constexpr const char* kClipOpen = "AM_UI_GameWin_OP";
-    static constexpr const char* kClipClose = "AM_UI_GameWin_Close";
+    static constexpr std::string_view kViewName = Templates::kUIGameComplete;
+    static constexpr const char* kClipOpen = Clips::kGameWinOpen;
+    static constexpr const char* kClipClose = Clips::kGameWinClose;
     static constexpr float kCloseWait = 0.5f;
 
     // Parts of the box, "Frame/Box" (the frame places it, the clips scale it).

@@ -14,7 +14,7 @@ namespace Quen {
 
 namespace {
 
-constexpr const char* kItemTemplate = "Prefabs/UILanguagesItem";
+constexpr const char* kItemTemplate = Templates::kUILanguagesItemPath;
 constexpr Eng::Vec2 kPanelPortrait{660, 640};
 constexpr Eng::Vec2 kPanelLandscape{792, 500};
 

@@ -23,7 +23,7 @@ class UILanguagesItem;
 
 class UILanguages : public UIDialog {
 public:
-    static constexpr std::string_view kViewName = "UILanguages";
+    static constexpr std::string_view kViewName = Templates::kUILanguages;
 
     Eng::Node* gridTrans = nullptr;  // "Panel/Grid"
     Eng::Node* itemObj = nullptr;    // "Panel/Grid/Item", the hidden entry template

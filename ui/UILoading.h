@@ -13,6 +13,7 @@
 
 #include "engine/Component.h"
 #include "engine/Task.h"
+#include "table/AssetNames.h"
 
 namespace Eng {
 class Graphic;
@@ -24,7 +25,7 @@ namespace Quen {
 
 class UILoadingScene : public Eng::Component {
 public:
-    static constexpr std::string_view kTemplate = "Prefabs/UILoading";
+    static constexpr std::string_view kTemplate = Templates::kUILoadingPath;
     static constexpr float kEndPause = 0.5f;  // seconds between 100 % and the end
     static constexpr float kFadeOut = 0.25f;
 

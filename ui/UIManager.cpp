@@ -78,8 +78,11 @@ void UIManager::Show(const std::string& fileName, std::any data) {
         view->data = std::move(data);
     } else {
         auto& templates = Eng::Single<Eng::Template>();
-        // A template that is not there is not an error: nothing to show.
-        if (!templates.Exists(path)) return;
+        // A missing template leaves its view out; the log says which one is gone.
+        if (!templates.Exists(path)) {
+            Eng::Log::Error("[UI] show error with: " + path + " not found");
+            return;
+        }
         Eng::Node* node = templates.Instantiate(path, uiRoot);
         if (!node) {
             Eng::Log::Error("[UI] show error with: " + path + " can't load");

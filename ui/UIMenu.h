@@ -45,7 +45,7 @@ private:
 
 class UIMenu : public UIView {
 public:
-    static constexpr std::string_view kViewName = "UIMenu";
+    static constexpr std::string_view kViewName = Templates::kUIMenu;
     static constexpr float kSlideTime = 0.2f;
     static constexpr float kHiddenY = -400;
     static constexpr const char* kMusic = "Sound/bg_music";

@@ -34,9 +34,9 @@ void UIMessageBox::Show(UIMessageBoxStyle style, const std::string& message, std
 
 std::string UIMessageBox::TemplateName(UIMessageBoxStyle style) {
     switch (style) {
-        case UIMessageBoxStyle::OK: return "UIMessageBoxOK";
-        case UIMessageBoxStyle::YN: return "UIMessageBoxYN";
-        case UIMessageBoxStyle::NY: return "UIMessageBoxNY";
+        case UIMessageBoxStyle::OK: return Templates::kUIMessageBoxOK;
+        case UIMessageBoxStyle::YN: return Templates::kUIMessageBoxYN;
+        case UIMessageBoxStyle::NY: return Templates::kUIMessageBoxNY;
     }
     return "";
 }

@@ -39,7 +39,7 @@ struct RewardedVideoSeam {
 class UINoMoreMove : public UIView {
 public:
     static constexpr std::string_view kViewName = "UINoMoreMove";
-    static constexpr const char* kTemplate = "UINoMoreMoveVideoGet";
+    static constexpr const char* kTemplate = Templates::kUINoMoreMoveVideoGet;
     static constexpr std::int32_t StyleNoMoreMove = 1;
     static constexpr std::int32_t StyleGetMagic = 2;
     static constexpr float kCloseWait = 0.5f;

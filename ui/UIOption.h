@@ -24,7 +24,7 @@ namespace Quen {
 
 class UIOption : public UIDialog {
 public:
-    static constexpr std::string_view kViewName = "UIOption";
+    static constexpr std::string_view kViewName = Templates::kUIOption;
 
     Eng::Toggle* draw1Toggle = nullptr;
     Eng::Toggle* draw3Toggle = nullptr;

@@ -33,9 +33,9 @@ void FitDialogPanel(Eng::Node* panel, Eng::Vec2 size, bool landscape, bool clear
 
 class UIStartGameBox : public UIView {
 public:
-    static constexpr std::string_view kViewName = "UIStartGameBox";
-    static constexpr const char* kClipOpen = "AM_UI_TipBox_OP";
-    static constexpr const char* kClipClose = "AM_UI_TipBox_Close";
+    static constexpr std::string_view kViewName = Templates::kUIStartGameBox;
+    static constexpr const char* kClipOpen = Clips::kTipBoxOpen;
+    static constexpr const char* kClipClose = Clips::kTipBoxClose;
     static constexpr float kCloseWait = 0.5f;
 
     Eng::Button* newGameButton = nullptr;      // "Box/NewGameButton"

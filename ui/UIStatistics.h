@@ -25,7 +25,7 @@ DataStatistics& ProfileStatistics();
 
 class UIStatistics : public UIDialog {
 public:
-    static constexpr std::string_view kViewName = "UIStatistics";
+    static constexpr std::string_view kViewName = Templates::kUIStatistics;
 
     Eng::Node* gridTrans = nullptr;  // "Panel/Table"
     Eng::Button* resetButton = nullptr;  // "Panel/ResetButton"

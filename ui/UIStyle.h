@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "engine/Platform.h"
+#include "table/AssetNames.h"
 
 namespace Quen::UIStyle {
 
@@ -99,8 +100,8 @@ inline constexpr std::string_view kIconSound = "Texture/UI/icon_sound";
 inline constexpr std::string_view kIconMusic = "Texture/UI/icon_music";
 
 // ---- shared animations ----
-inline constexpr std::string_view kClipBoxOpen = "AM_UI_MessageBox_OP";      // "Box" scales up, "Mask" fades in
-inline constexpr std::string_view kClipBoxClose = "AM_UI_MessageBox_Close";  // the reverse, within 0.5 s
+inline constexpr std::string_view kClipBoxOpen = Clips::kMessageBoxOpen;     // "Box" scales up, "Mask" fades in
+inline constexpr std::string_view kClipBoxClose = Clips::kMessageBoxClose;  // the reverse, within 0.5 s
 inline constexpr float kBoxCloseWait = 0.5f;  // a closing box stays open this long
 
 }  // namespace Quen::UIStyle

@@ -17,7 +17,7 @@ namespace Quen {
 
 namespace {
 
-constexpr const char* kItemTemplate = "Prefabs/UIThemeItem";
+constexpr const char* kItemTemplate = Templates::kUIThemeItemPath;
 
 struct GridSpec {
     Eng::Vec2 panel;

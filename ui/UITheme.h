@@ -27,7 +27,7 @@ DataThemeList& ProfileThemeList();
 
 class UITheme : public UIDialog {
 public:
-    static constexpr std::string_view kViewName = "UITheme";
+    static constexpr std::string_view kViewName = Templates::kUITheme;
 
     Eng::Node* gridTrans = nullptr;  // "Panel/Grid"
     Eng::Node* itemObj = nullptr;    // the hidden entry template in the grid

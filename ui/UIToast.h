@@ -28,7 +28,7 @@ struct UDToast {
 
 class UIToast : public UIView {
 public:
-    static constexpr std::string_view kViewName = "UIToast";
+    static constexpr std::string_view kViewName = Templates::kUIToast;
     static constexpr int UIToastTextLengthLimit = 300;  // characters
     static constexpr float kDefaultDelay = 1.5f;
 

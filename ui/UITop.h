@@ -16,7 +16,7 @@ namespace Quen {
 
 class UITop : public UIView {
 public:
-    static constexpr std::string_view kViewName = "UITop";
+    static constexpr std::string_view kViewName = Templates::kUITop;
 
     Eng::Text* pScoreText = nullptr;  // "Bar/Score/Value"
     Eng::Text* pTimeText = nullptr;   // "Bar/Time/Value"

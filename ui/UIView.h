@@ -13,6 +13,7 @@
 
 #include "engine/Component.h"
 #include "engine/Template.h"
+#include "table/AssetNames.h"
 #include "ui/UIType.h"
 
 namespace Quen {

@@ -11,6 +11,8 @@
 // from_json throw nlohmann::json::type_error; KzPlayerPrefs turns that into "no record".
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonText.h"
+
 #define KZ_JSON_RECORD_FOR(Json, Type, ...)                                                         \
     inline void to_json(Json& nlohmann_json_j, const Type& nlohmann_json_t) {                     \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                   \

@@ -125,7 +125,7 @@ private:
         try {
             JsonFor<T> j = record;
             if (j.is_null()) return {};
-            return j.dump();
+            return Eng::JsonText(j);
         } catch (const nlohmann::json::exception&) {
             return {};  // reported by the caller as a ToJson error
         }

@@ -38,20 +38,19 @@ inline std::string ReadFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
-// Runs `solitaire --headless --data-dir DATA --script SCRIPT extra...`.
-inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& script,
-                       const std::vector<std::string>& extra = {}) {
-    auto scriptPath = dataDir / "script.txt";
-    {
-        std::ofstream f(scriptPath);
-        f << script;
-    }
+// No scenario runs this long; a program that hangs fails its test instead of blocking the suite.
+constexpr int kGameTimeoutSeconds = 300;
+
+// Runs `solitaire ARGS...` (each argument quoted as it is) with the dummy video and audio drivers,
+// killed after `timeoutSeconds` (exit code 124 then). Dumps are parsed from standard output.
+inline GameRun RunProgram(const std::filesystem::path& dataDir, const std::vector<std::string>& args,
+                          int timeoutSeconds = kGameTimeoutSeconds) {
     auto outPath = dataDir / "stdout.txt";
     auto errPath = dataDir / "stderr.txt";
     std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME='") +
-                      (dataDir / "xdg").string() + "' '" + SOL_GAME_EXE + "' --headless --data-dir '" +
-                      dataDir.string() + "' --script '" + scriptPath.string() + "'";
-    for (const auto& e : extra) cmd += " '" + e + "'";
+                      (dataDir / "xdg").string() + "' timeout -k 5 " + std::to_string(timeoutSeconds) + " '" +
+                      SOL_GAME_EXE + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
     cmd += " > '" + outPath.string() + "' 2> '" + errPath.string() + "'";
     int status = std::system(cmd.c_str());
     GameRun r;
@@ -64,6 +63,19 @@ inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& 
         if (line.rfind("DUMP ", 0) == 0) r.dumps.push_back(nlohmann::json::parse(line.substr(5)));
     }
     return r;
+}
+
+// Runs `solitaire --headless --data-dir DATA --script SCRIPT extra...`.
+inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& script,
+                       const std::vector<std::string>& extra = {}, int timeoutSeconds = kGameTimeoutSeconds) {
+    auto scriptPath = dataDir / "script.txt";
+    {
+        std::ofstream f(scriptPath, std::ios::binary);
+        f << script;
+    }
+    std::vector<std::string> args{"--headless", "--data-dir", dataDir.string(), "--script", scriptPath.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(dataDir, args, timeoutSeconds);
 }
 
 // The first deal of a committed library source ("klondlike_1.txt" or "klondlike_3.txt"). The source

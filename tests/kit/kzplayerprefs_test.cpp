@@ -138,9 +138,18 @@ TEST_F(KzPlayerPrefsTest, RecordThatSerializesToNothingLeavesTheKey) {
     KzPlayerPrefs::SaveString("r", "previous");
     LogRecorder log;
     KzPlayerPrefs::SaveJsonData("r", std::optional<RateRecord>{});  // serializes to nothing
-    KzPlayerPrefs::SaveJsonData("r", RateRecord{1, "\xff\xfe not UTF-8", false, {}});
     EXPECT_EQ(KzPlayerPrefs::GetString("r", ""), "previous");
     EXPECT_EQ(Reloaded()->GetString("r"), "previous");
-    EXPECT_EQ(log.Count(Eng::Log::Level::Warning), 2u);
+    EXPECT_EQ(log.Count(Eng::Log::Level::Warning), 1u);
     EXPECT_TRUE(log.Has(Eng::Log::Level::Warning, "[Kz.Prefs] Save name: r , ToJson error!"));
+}
+
+TEST_F(KzPlayerPrefsTest, RecordTextThatIsNotUtf8IsStoredWithReplacementCharacters) {
+    KzPlayerPrefs::SaveJsonData("r", RateRecord{1, "\xff\xfe not UTF-8", false, {}});
+    const std::string stored = "{\"year\":1,\"day\":\"\xEF\xBF\xBD\xEF\xBF\xBD not UTF-8\",\"rated\":false,\"shows\":[]}";
+    EXPECT_EQ(KzPlayerPrefs::GetString("r", ""), stored);
+    EXPECT_EQ(Reloaded()->GetString("r"), stored);
+    auto back = KzPlayerPrefs::LoadFromJson<RateRecord>("r");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->day, "\xEF\xBF\xBD\xEF\xBF\xBD not UTF-8");
 }

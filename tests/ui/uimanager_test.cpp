@@ -298,7 +298,7 @@ TEST_F(UIManagerTest, TemplatesThatDoNotGiveAViewShowNothing) {
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"TestMissing", {}},
+        {"TestMissing", {"[UI] show error with: Prefabs/TestMissing not found"}},
         {"TestNoView", {"[UI] show error with: Prefabs/TestNoView \"UIView\" script is null"}},
         {"TestBroken", {"[UI] show error with: Prefabs/TestBroken can't load"}},
     };
