@@ -85,6 +85,12 @@ protected:
     }
 
     Eng::Vec2 StockPoint() const { return Center(Rect(S(Klondike::STOCK))); }
+    // The playable waste card, which random card points seldom hit.
+    Eng::Vec2 WastePoint() {
+        for (int id : {Klondike::W11, Klondike::W12, Klondike::W13})
+            if (const Card* top = S(id)->GetTopCard()) return Grip(top);
+        return RandomCardPoint();
+    }
 
     void Check(int step) {
         std::vector<int> seen(52, 0);
@@ -122,14 +128,15 @@ protected:
         int roll = Pick(1000);
         Eng::Input& in = engine_->GetInput();
         if (roll < 250) {
-            Press(Pick(8) ? RandomCardPoint() : RandomPoint());
+            const int where = Pick(8);
+            Press(where == 0 ? RandomPoint() : where == 1 ? WastePoint() : RandomCardPoint());
         } else if (roll < 450) {
             if (in.IsPressed()) MoveTo(Pick(3) ? RandomStackPoint() : RandomPoint());
         } else if (roll < 650) {
             if (in.IsPressed()) {
                 Release(in.PointerPosition());
                 // A touch of the stock delivered with the release, before the next frame.
-                if (Pick(4) == 0) Press(StockPoint());
+                if (Pick(2) == 0) Press(StockPoint());
             }
             ++counts_.releases;
         } else if (roll < 730) {
