@@ -81,16 +81,13 @@ void MovingCards::MoveToDestination(Stack* destination, bool anim) {
         if (!top->isUp) top->FlipWithAnim();
     }
     if (destination->GetStackType() == Stack::Type::Foundation) destination->PlayOnSiteAnimation(1, 0.2f);
-    if (source && game && game->DiscardStacksContain(source->GetId())) runner_.Start(CheckDiscardNextFrame());
 
     cardList.clear();
     source_ = nullptr;
     sourceIndex_ = -1;
-}
-
-Eng::Task MovingCards::CheckDiscardNextFrame() {
-    co_await Eng::NextFrame();
-    if (CardGame* game = ShareData::Game()) game->CheckEmptyDiscardStack();
+    // The fan closes now, while the move is still the newest record: its shifts then go back with
+    // it on undo. Left for a later frame, a stock touch in between would take them into its draw.
+    if (source && game && game->DiscardStacksContain(source->GetId())) game->CheckEmptyDiscardStack();
 }
 
 void MovingCards::ReturnBack() {

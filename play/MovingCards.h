@@ -5,13 +5,11 @@
 // the shared move operation or sent back. The tap path uses it to move a run straight to a stack.
 //
 // One instance for the life of the table, created by the table controller and published as
-// ShareData::Get().movingCards. Its one timed step (closing the waste fan a frame after a waste
-// card left) runs on its own task runner. Main thread only.
+// ShareData::Get().movingCards. Main thread only.
 #include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/Task.h"
 
 namespace Eng {
 class Node;
@@ -48,7 +46,7 @@ public:
 
     // Plays the run onto `destination` (recorded, scored, announced when the last card lands),
     // turns up the card it uncovered on a tableau pile, plays a foundation's arrival effect, and
-    // closes the waste fan one frame later when the run came from it.
+    // closes the waste fan at once when the run came from it.
     void MoveToDestination(Stack* destination, bool anim);
     // Every card goes back under its old parent and flies to its old place in 0.3 s.
     void ReturnBack();
@@ -73,12 +71,10 @@ public:
 private:
     Eng::Vec2 ToLocal(Eng::Vec2 screen) const;
     void PlaceLayer(Eng::Vec2 local);
-    Eng::Task CheckDiscardNextFrame();
 
     bool moveStarted_ = false;
     Stack* source_ = nullptr;
     int32_t sourceIndex_ = -1;
-    Eng::TaskRunner runner_;
 };
 
 }  // namespace Quen

@@ -216,11 +216,16 @@ Stack* Klondike::MainStackHint() {
 
 Stack* Klondike::DoubleTapTest(Card* card) {
     if (!card) return nullptr;
-    if (card->IsTopCard()) {
+    // A card on a foundation may only go back to the tableau: across to another foundation it
+    // would gain nothing and still cost a step and an undo record.
+    const int32_t from = card->GetStackId();
+    const bool onFoundation = from >= FIRST_FOUNDATION && from <= LAST_FOUNDATION;
+    if (card->IsTopCard() && !onFoundation) {
         for (int32_t f = FIRST_FOUNDATION; f <= LAST_FOUNDATION; ++f)
             if (card->Test(S(f))) return S(f);
     }
-    if (auto hint = CardGame::HintTest(); hint && hint->cardId == card->Id && hint->stackId <= LAST_FOUNDATION)
+    const int32_t lastTarget = onFoundation ? LAST_TABLEAU : LAST_FOUNDATION;
+    if (auto hint = CardGame::HintTest(); hint && hint->cardId == card->Id && hint->stackId <= lastTarget)
         return S(hint->stackId);
     for (int32_t p = 0; p <= LAST_TABLEAU; ++p)
         if (card->Test(S(p))) return S(p);
