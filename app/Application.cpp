@@ -9,30 +9,31 @@
 #include <iostream>
 #include <regex>
 
-#include "engine/Engine.h"
-#include "engine/JsonText.h"
 #include "app/AssetCheck.h"
 #include "app/GameScript.h"
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
 #include "app/ScriptScreensB.h"
+#include "data/EventManager.h"
+#include "data/LevelManager.h"
+#include "data/MsgType.h"
 #include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/sdl/SdlPlatform.h"
-#include "data/LevelManager.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSetup.h"
 #include "table/AssetNames.h"
 #include "table/Prefab.h"
+#include "table/SoundRes.h"
+#include "table/TableSeams.h"
+#include "ui/UIManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStartGameBox.h"
-#include "ui/SoundRes.h"
-#include "ui/UIManager.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
 
 namespace App {
 

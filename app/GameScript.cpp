@@ -7,18 +7,18 @@
 #include <set>
 #include <sstream>
 
+#include "data/EventManager.h"
+#include "data/MoveRecord.h"
+#include "data/MsgType.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
-#include "table/MoveRecord.h"
 #include "table/RecordList.h"
 #include "table/ShareData.h"
 #include "table/Stack.h"
 #include "table/TableSeams.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
 
 namespace App {
 

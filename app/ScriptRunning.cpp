@@ -1,11 +1,11 @@
 #include "app/ScriptRunning.h"
 
 #include "app/ScriptDriver.h"
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "engine/Engine.h"
 #include "play/GameManager.h"
 #include "play/GameSetup.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
 
 namespace App {
 

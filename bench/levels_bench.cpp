@@ -8,11 +8,11 @@
 
 #include <chrono>
 
+#include "data/DealHooks.h"
 #include "data/LevelManager.h"
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "table/TableSeams.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using namespace Quen;
 struct Library {
     explicit Library(int gamesStarted) {
         Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);
-        Hooks().gamesStarted = [gamesStarted] { return gamesStarted; };
+        Deals().gamesStarted = [gamesStarted] { return gamesStarted; };
         quiet = Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {});
     }
     ~Library() { Eng::Log::SetSink(std::move(quiet)); }

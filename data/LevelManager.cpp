@@ -4,10 +4,10 @@
 #include <chrono>
 #include <ctime>
 
+#include "data/DealHooks.h"
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "table/TableSeams.h"
 
 namespace Quen {
 
@@ -156,26 +156,6 @@ std::optional<Level> LevelManager::GetGuideLevel(int32_t difficulty) {
     auto it = cache.find(difficulty);
     if (it == cache.end() || it->second.empty()) return std::nullopt;
     return Pick("GetGuideLevel", difficulty, 0);
-}
-
-void InstallDealLibrary() {
-    LevelManager::Instance();
-    Hooks().fetchDeal = [](GameType type, int32_t difficulty, const DateTime& date) -> std::optional<DealInfo> {
-        LevelManager& library = LevelManager::Instance();
-        std::optional<Level> level;
-        switch (type) {
-            case GameType::Normal:
-            case GameType::Winnable: level = library.Next(difficulty); break;
-            case GameType::Daily: level = library.Daily(difficulty, date); break;
-        }
-        if (!level) return std::nullopt;
-        std::optional<std::vector<int32_t>> ids = level->GetCardIds();
-        if (!ids) return std::nullopt;
-        DealInfo deal;
-        deal.code = level->Code;
-        deal.cardIds = std::move(*ids);
-        return deal;
-    };
 }
 
 }  // namespace Quen

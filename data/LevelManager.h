@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "data/GameTypes.h"
 #include "data/Level.h"
 #include "data/SqliteDb.h"
 #include "engine/Node.h"
-#include "table/GameTypes.h"
 
 namespace Quen {
 
@@ -75,10 +75,5 @@ private:
     Eng::NodeRef holder_;    // the "LevelDBManager" object, when the scene has one
     SqliteConnection own_;   // used without it
 };
-
-// Makes new games take their deals from the library (TableHooks::fetchDeal): Next for normal and
-// winning games, Daily for daily ones. Opens the library now, so call it during start-up, before
-// anything that wraps the hook.
-void InstallDealLibrary();
 
 }  // namespace Quen

@@ -10,7 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "data/Level.h"
-#include "table/MoveRecord.h"
+#include "data/MoveRecord.h"
 
 namespace Quen {
 

@@ -1,5 +1,6 @@
 #include "play/AutoComplete.h"
 
+#include "data/MsgType.h"
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -9,7 +10,6 @@
 #include "table/GameScore.h"
 #include "table/ShareData.h"
 #include "table/Stack.h"
-#include "ui/MsgType.h"
 
 namespace Quen {
 

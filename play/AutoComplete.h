@@ -10,12 +10,13 @@
 //
 // One instance for the life of the table (ShareData::Get().autoComplete); its run lives on its
 // own task runner and ends with it. Main thread only.
+#include "data/EventManager.h"
 #include "engine/Task.h"
-#include "ui/EventManager.h"
+#include "table/TableSeams.h"
 
 namespace Quen {
 
-class AutoComplete {
+class AutoComplete final : public AutoCompleteControl {
 public:
     static constexpr float STEP_INTERVAL = 0.1f;
 
@@ -27,13 +28,13 @@ public:
     AutoComplete(const AutoComplete&) = delete;
     AutoComplete& operator=(const AutoComplete&) = delete;
 
-    bool IsShowAutoButton() const { return showAutoButton; }
-    void SetShowAutoButton(bool show) { showAutoButton = show; }
-    bool IsRunning() const { return isRunning; }
+    bool IsShowAutoButton() const override { return showAutoButton; }
+    void SetShowAutoButton(bool show) override { showAutoButton = show; }
+    bool IsRunning() const override { return isRunning; }
 
     // Begins the run, unless one is under way or the table cannot be finished by itself now (no
     // game running, game won, the table busy, or a face-down tableau card).
-    void Start();
+    void Start() override;
 
 private:
     Eng::Task Run();

@@ -2,25 +2,26 @@
 
 #include <memory>
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "play/AutoComplete.h"
 #include "play/GameSaveHelper.h"
 #include "play/HintCards.h"
 #include "play/MagicMove.h"
-#include "play/MovingCards.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/Klondike.h"
+#include "table/MovingCards.h"
 #include "table/RecordList.h"
 #include "table/ShareData.h"
+#include "table/SoundRes.h"
 #include "table/Stack.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
+#include "table/TableSeams.h"
 #include "ui/SoundManager.h"
-#include "ui/SoundRes.h"
 #include "ui/UIMenu.h"
 
 namespace Quen {
@@ -64,6 +65,8 @@ void GameController::SetupGame() {
     movingCards = ShareData::Keep(std::make_shared<MovingCards>(cardsParent));
     reg.movingCards = movingCards;
     reg.autoComplete = ShareData::Keep(std::make_shared<AutoComplete>());
+    if (TableHooks& hooks = Hooks(); !hooks.playSound)
+        hooks.playSound = [](const std::string& name) { SoundManager::Instance().PlaySound(name); };
     reg.gameScore = ShareData::Keep(std::make_shared<GameScore>());
     reg.gameLogic = ShareData::Keep(std::make_shared<GameLogic>());
     reg.recordList = ShareData::Keep(std::make_shared<RecordList>());

@@ -15,10 +15,10 @@
 #include <optional>
 #include <vector>
 
+#include "data/GameTypes.h"
 #include "engine/Component.h"
 #include "play/Hint.h"
 #include "table/CardAndStack.h"
-#include "table/GameTypes.h"
 
 namespace Eng {
 class Node;

@@ -7,8 +7,11 @@
 #include <limits>
 
 #include "data/DataThemeList.h"
+#include "data/EventManager.h"
 #include "data/LevelManager.h"
+#include "data/MsgType.h"
 #include "data/PlayerManager.h"
+#include "data/ResManager.h"
 #include "data/SettingManager.h"
 #include "engine/Canvas.h"
 #include "engine/Context.h"
@@ -26,15 +29,12 @@
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
-#include "table/RecordList.h"
 #include "table/Klondike.h"
+#include "table/RecordList.h"
+#include "table/SoundRes.h"
 #include "table/Stack.h"
-#include "ui/EventManager.h"
 #include "ui/I18NManager.h"
-#include "ui/MsgType.h"
-#include "ui/ResManager.h"
 #include "ui/SoundManager.h"
-#include "ui/SoundRes.h"
 #include "ui/UDGameScore.h"
 #include "ui/UDNoMoreMove.h"
 #include "ui/UIGameComplete.h"
@@ -97,8 +97,6 @@ void ToastUnlockedThemes(const std::vector<DataTheme>& themes) {
 
 }  // namespace
 
-GameKitSeam& GameKitSeam::Instance() { return Eng::Single<GameKitSeam>(); }
-
 GameManager::~GameManager() {
     if (!Eng::Context::HasCurrent()) return;
     if (auto* slot = Eng::Context::Current().Find<ManagerSlot>(); slot && slot->manager == this) slot->manager = nullptr;
@@ -129,7 +127,7 @@ void GameManager::StartUp() {
     if (startedUp_) return;
     startedUp_ = true;
     Eng::Engine* engine = Eng::CurrentEngine();
-    GameKitSeam& kit = GameKitSeam::Instance();
+    KitSeam& kit = KitSeam::Instance();
 
     // 1. Game analytics, which also starts attribution.
     if (kit.analyticsInit) kit.analyticsInit();
@@ -305,12 +303,12 @@ void GameManager::SetupAdSdk() {
     Kz::Broadcaster::AddListener<>("MESSAGE_ADCONFIG_READY", [] {
         if (GameManager* gm = GameManager::Instance()) gm->OnAdConfigReady();
     });
-    if (auto& setup = GameKitSeam::Instance().adSetup) setup();
+    if (auto& setup = KitSeam::Instance().adSetup) setup();
 }
 
 void GameManager::OnAdConfigReady() {
     Eng::Log::Info("OnAdConfigReady");
-    const auto& remote = GameKitSeam::Instance().remoteString;
+    const auto& remote = KitSeam::Instance().remoteString;
     const std::string value = remote ? remote(REMOTE_NOMOREMOVE_MAX, "") : std::string();
     if (!value.empty()) {
         if (auto n = WholeNumber(value)) Remote_ShowNoMoreMoveMaxCount = *n;
@@ -369,7 +367,7 @@ bool GameManager::CloseTopUI() {
 }
 
 void GameManager::OnEscapeKeyDown() {
-    GameKitSeam& kit = GameKitSeam::Instance();
+    KitSeam& kit = KitSeam::Instance();
     if (kit.closeSelfAdDialog && kit.closeSelfAdDialog()) return;
     if (CloseTopUI()) return;
     SaveGameData();
@@ -538,7 +536,7 @@ void GameManager::HandleEventSettingAutoHint() {
 }
 
 void GameManager::HandleAutoComplete() {
-    if (AutoComplete* ac = ShareData::Get().autoComplete) ac->Start();
+    if (AutoCompleteControl* ac = ShareData::Get().autoComplete) ac->Start();
 }
 
 void GameManager::HandleMagicWandVideoUse() {
@@ -552,7 +550,7 @@ void GameManager::HandleMagicWandVideoUse() {
         UIToast::Show(I18NManager::Instance().Localize("menu.magic_fail"), UIToast::kDefaultDelay);
         return;
     }
-    if (auto& used = GameKitSeam::Instance().useMagicWand) used(reg.gameLogic->GetGameType());
+    if (auto& used = KitSeam::Instance().useMagicWand) used(reg.gameLogic->GetGameType());
 }
 
 void GameManager::CheckNoMoreMove() {
@@ -621,7 +619,7 @@ void GameManager::GameWin() {
     }
 
     EventManager::Instance().PostMessageData(MsgType::UI_Menu_State, false);
-    if (auto& complete = GameKitSeam::Instance().levelComplete)
+    if (auto& complete = KitSeam::Instance().levelComplete)
         complete(difficulty, logic->GetLevelCode(), logic->GetGameType(), score);
     for (Card* c : reg.cards)
         if (c) c->SetHidden(true);

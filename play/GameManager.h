@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "data/GameTypes.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "play/ScreenOrientationTools.h"
-#include "table/GameTypes.h"
+#include "table/KitSeam.h"
 #include "table/ShareData.h"
 
 namespace Eng {
@@ -33,22 +34,6 @@ namespace Quen {
 
 class GameController;
 class UILoadingScene;
-
-// The ad and analytics kit as the application controller calls it. Kit seam: until the kit is
-// wired in, every member is empty and the controller does without: no analytics are sent, no
-// self-promotion dialog is ever open, the remote configuration holds nothing, and the quit
-// prompt is the engine's quit (the game has been saved just before). One per context.
-struct GameKitSeam {
-    std::function<void()> analyticsInit;                      // SolitaireAnalytics.Init
-    std::function<void(int32_t difficulty, int32_t levelCode, GameType type, int32_t score)> levelComplete;
-    std::function<void(GameType type)> useMagicWand;          // SolitaireAnalytics.UseMagicWand
-    std::function<void()> adSetup;                            // GameAdHelper.Setup: starts the kit
-    std::function<bool()> closeSelfAdDialog;                  // AdLogicManager.CloseSelfAdDialog
-    std::function<void()> showQuit;                           // AdLogicManager.ShowQuit
-    std::function<std::string(const std::string& key, const std::string& fallback)> remoteString;  // AdConfig.StringValue
-
-    static GameKitSeam& Instance();
-};
 
 class GameManager : public Eng::Component {
 public:

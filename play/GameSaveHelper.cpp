@@ -382,17 +382,13 @@ void GameSaveData::Save() const {
 
 // ---- GameSaveHelper ----
 
-int32_t GameSaveHelper::GetGameState() { return KzPlayerPrefs::GetInt(PrefsKey::GameData_State, 0); }
+int32_t GameSaveHelper::GetGameState() { return SavedGameState(); }
 
-void GameSaveHelper::SetGameState(GameState state) {
-    KzPlayerPrefs::SaveInt(PrefsKey::GameData_State, static_cast<int32_t>(state));
-}
+void GameSaveHelper::SetGameState(GameState state) { SaveGameState(state); }
 
-int32_t GameSaveHelper::GetGameDifficulty() { return KzPlayerPrefs::GetInt(PrefsKey::GameData_Difficulty, 0); }
+int32_t GameSaveHelper::GetGameDifficulty() { return SavedGameDifficulty(); }
 
-void GameSaveHelper::SetGameDifficulty() {
-    KzPlayerPrefs::SaveInt(PrefsKey::GameData_Difficulty, SettingManager::Instance().GetDifficulty());
-}
+void GameSaveHelper::SetGameDifficulty() { SaveGameDifficulty(); }
 
 GameType GameSaveHelper::GetGameType() {
     int32_t t = KzPlayerPrefs::GetInt(PrefsKey::GameData_Type, 0);

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/GameTypes.h"
+#include "data/GameTypes.h"
 #include "table/RecordList.h"
 
 namespace Quen {

@@ -34,7 +34,7 @@ bool GameClockRunning() {
 }
 
 bool AutoCompleteOffered() {
-    AutoComplete* ac = ShareData::Get().autoComplete;
+    const AutoCompleteControl* ac = ShareData::Get().autoComplete;
     return ac && ac->IsShowAutoButton();
 }
 
@@ -48,7 +48,7 @@ bool GameSequencePending() {
     if (m && (!m->IsStartedUp() || m->IsStartUpPending())) return true;
     // A device turn the orientation tracker has yet to see may still change the layout.
     if (m && DeviceOrientationChange::TurnPending()) return true;
-    AutoComplete* ac = ShareData::Get().autoComplete;
+    const AutoCompleteControl* ac = ShareData::Get().autoComplete;
     return ac && ac->IsRunning();
 }
 

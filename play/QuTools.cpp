@@ -12,26 +12,11 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "table/GameScore.h"
 
 namespace Quen {
 
-namespace {
-
-// At least two digits, the sign in front: -5 -> "-05".
-std::string TwoDigits(std::int64_t v) {
-    std::string digits = std::to_string(v < 0 ? -v : v);
-    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-    return v < 0 ? "-" + digits : digits;
-}
-
-}  // namespace
-
-std::string QuTools::TimeString(std::int32_t time) {
-    if (time == 0) return "00:00";
-    const std::int64_t t = time;  // wide enough to negate INT32_MIN
-    if (t > -3600 && t < 3600) return TwoDigits(t / 60) + ":" + TwoDigits(t % 60);
-    return TwoDigits(t / 3600) + ":" + TwoDigits((t % 3600) / 60) + ":" + TwoDigits(t % 60);
-}
+std::string QuTools::TimeString(std::int32_t time) { return GameScore::FormatTime(time); }
 
 std::optional<std::string> QuTools::LoadTextFile(std::string_view path) {
     if (path.empty()) return std::nullopt;

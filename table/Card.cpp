@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/ResManager.h"
 #include "engine/Animator.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -9,7 +10,6 @@
 #include "engine/Tween.h"
 #include "table/AssetNames.h"
 #include "table/CardGame.h"
-#include "ui/ResManager.h"
 #include "table/GameScore.h"
 #include "table/Prefab.h"
 #include "table/RecordList.h"

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <chrono>
 
+#include "data/DealHooks.h"
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "data/SettingManager.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "kit/core/KzPlayerPrefs.h"
-#include "play/AutoComplete.h"
-#include "play/GameSaveHelper.h"
-#include "play/MovingCards.h"
 #include "table/CardGame.h"
 #include "table/GameScore.h"
+#include "table/KitSeam.h"
+#include "table/MovingCards.h"
 #include "table/RecordList.h"
 #include "table/ShareData.h"
+#include "table/SoundRes.h"
 #include "table/Stack.h"
 #include "table/TableSeams.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
-#include "ui/SoundRes.h"
 
 namespace Quen {
 
@@ -51,7 +51,7 @@ void GameLogic::NewGame(GameType gameType, DateTime gameDate) {
     gType = gameType;
     date = gameDate;
     diffculty = SettingManager::Instance().GetDifficulty();
-    GameSaveHelper::SetGameDifficulty();
+    SaveGameDifficulty();
 
     std::optional<DealInfo> deal;
     if (gameType == GameType::Normal || gameType == GameType::Winnable || gameType == GameType::Daily)
@@ -82,7 +82,7 @@ void GameLogic::NewGame(GameType gameType, DateTime gameDate) {
         Randomize(randoms);
     }
 
-    ReportLevelStart(diffculty, levelCode, gType);
+    if (auto& start = KitSeam::Instance().levelStart) start(diffculty, levelCode, gType);
     Redeal();
 }
 
@@ -90,7 +90,7 @@ void GameLogic::ReplayGame() {
     CardGame* game = ShareData::Game();
     if (state != GameState::Playing && state != GameState::Complete) return;
     if (!game || game->isAutoPlay || randoms.empty()) return;
-    ReportLevelReplay(diffculty, levelCode, gType);
+    if (auto& replay = KitSeam::Instance().levelReplay) replay(diffculty, levelCode, gType);
     Redeal();
 }
 
@@ -195,7 +195,7 @@ void GameLogic::Reset() {
 
 void GameLogic::CheckForAutoCompleteButton() {
     CardGame* game = ShareData::Game();
-    AutoComplete* autoComplete = ShareData::Get().autoComplete;
+    AutoCompleteControl* autoComplete = ShareData::Get().autoComplete;
     bool running = autoComplete && autoComplete->IsRunning();
     bool offer = game && !game->isAutoPlay && !isWin && game->AutoCompleteStartTest() && !running;
     if (autoComplete) autoComplete->SetShowAutoButton(offer);
@@ -241,14 +241,14 @@ void GameLogic::Save() {
     // A deal still being animated is stored as it will end: the saved table is then the whole deal.
     const CardGame* game = ShareData::Game();
     const bool dealing = state == GameState::Started && game && game->IsDealing();
-    GameSaveHelper::SetGameState(dealing ? GameState::Playing : state);
+    SaveGameState(dealing ? GameState::Playing : state);
     if (IsGamePlayStete()) SaveTable();
 }
 
 bool GameLogic::Load() { return LoadTable(); }
 
 void GameLogic::LoadLatelyGame() {
-    int32_t stored = GameSaveHelper::GetGameState();
+    int32_t stored = SavedGameState();
     GameState s = GameState::UnStart;
     if (stored == static_cast<int32_t>(GameState::Started) || stored == static_cast<int32_t>(GameState::Playing))
         s = static_cast<GameState>(stored);

@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "data/GameTypes.h"
 #include "engine/Task.h"
 #include "table/Card.h"
-#include "table/GameTypes.h"
 
 namespace Quen {
 

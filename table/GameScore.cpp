@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "engine/Log.h"
-#include "play/QuTools.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/ShareData.h"
@@ -30,9 +29,23 @@ int32_t Points(const std::vector<Card*>& cards, const std::vector<int32_t>& orig
     return game->AddPointsToScore(cards, origins, destinations, undo);
 }
 
+// At least two digits, the sign in front: -5 -> "-05".
+std::string TwoDigits(std::int64_t v) {
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return v < 0 ? "-" + digits : digits;
+}
+
 }  // namespace
 
-std::string GameScore::TimeString() const { return QuTools::TimeString(Held(time)); }
+std::string GameScore::FormatTime(int32_t seconds) {
+    if (seconds == 0) return "00:00";
+    const int64_t t = seconds;  // wide enough to negate INT32_MIN
+    if (t > -3600 && t < 3600) return TwoDigits(t / 60) + ":" + TwoDigits(t % 60);
+    return TwoDigits(t / 3600) + ":" + TwoDigits((t % 3600) / 60) + ":" + TwoDigits(t % 60);
+}
+
+std::string GameScore::TimeString() const { return FormatTime(Held(time)); }
 
 void GameScore::AddStep() { step = Held(int64_t{step} + 1); }
 

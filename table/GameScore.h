@@ -29,6 +29,8 @@ public:
     void AddStep();
     void AddTime(int64_t value);
     std::string TimeString() const;
+    // Seconds as "mm:ss" (at least two digits each), from one hour on "hh:mm:ss".
+    static std::string FormatTime(int32_t seconds);
 
     // Scores a move before it is carried out; no lower bound.
     void Move(Card* card, Stack* stack);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "data/MsgType.h"
 #include "engine/Context.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/ShareData.h"
 #include "table/Stack.h"
-#include "ui/MsgType.h"
 
 namespace Quen {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/EventManager.h"
+#include "data/EventManager.h"
 
 namespace Quen {
 

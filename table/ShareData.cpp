@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "data/SettingManager.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
@@ -9,8 +11,6 @@
 #include "table/GameScore.h"
 #include "table/RecordList.h"
 #include "table/Stack.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
 
 namespace Quen {
 

@@ -24,7 +24,7 @@ class RecordList;
 class GameScore;
 class Hint;
 class HintAuto;
-class AutoComplete;
+class AutoCompleteControl;
 
 // Insets of the safe area, in reference units.
 struct TableInsets {
@@ -72,7 +72,7 @@ public:
         GameScore* gameScore = nullptr;
         Hint* hint = nullptr;
         HintAuto* hintAuto = nullptr;
-        AutoComplete* autoComplete = nullptr;
+        AutoCompleteControl* autoComplete = nullptr;
 
         std::vector<std::shared_ptr<void>> owned;  // see Keep()
     };

@@ -13,8 +13,8 @@
 #include "table/GameLogic.h"
 #include "table/Prefab.h"
 #include "table/ShareData.h"
+#include "table/SoundRes.h"
 #include "table/TableSeams.h"
-#include "ui/SoundRes.h"
 
 namespace Quen {
 

@@ -2,25 +2,41 @@
 
 #include <random>
 
-#include "data/PlayerManager.h"
+#include "data/Level.h"
+#include "data/LevelManager.h"
+#include "data/PrefsKey.h"
+#include "data/SettingManager.h"
 #include "engine/Context.h"
-#include "play/GameSaveHelper.h"
-#include "ui/SoundManager.h"
+#include "kit/core/KzPlayerPrefs.h"
 
 namespace Quen {
 
 TableHooks& Hooks() { return Eng::Single<TableHooks>(); }
 
+void InstallDealLibrary() {
+    LevelManager::Instance();
+    Hooks().fetchDeal = [](GameType type, int32_t difficulty, const DateTime& date) -> std::optional<DealInfo> {
+        LevelManager& library = LevelManager::Instance();
+        std::optional<Level> level;
+        switch (type) {
+            case GameType::Normal:
+            case GameType::Winnable: level = library.Next(difficulty); break;
+            case GameType::Daily: level = library.Daily(difficulty, date); break;
+        }
+        if (!level) return std::nullopt;
+        std::optional<std::vector<int32_t>> ids = level->GetCardIds();
+        if (!ids) return std::nullopt;
+        DealInfo deal;
+        deal.code = level->Code;
+        deal.cardIds = std::move(*ids);
+        return deal;
+    };
+}
+
 std::optional<DealInfo> FetchDeal(GameType type, int32_t difficulty, const DateTime& date) {
     auto& h = Hooks();
     if (h.fetchDeal) return h.fetchDeal(type, difficulty, date);
     return std::nullopt;  // no deal library installed
-}
-
-int32_t GamesStarted() {
-    auto& h = Hooks();
-    if (h.gamesStarted) return h.gamesStarted();
-    return PlayerManager::Instance().PlayTime();
 }
 
 double ShuffleDraw() {
@@ -31,17 +47,17 @@ double ShuffleDraw() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
 }
 
-void ReportLevelStart(int32_t difficulty, int32_t levelCode, GameType type) {
-    auto& h = Hooks();
-    if (h.levelStart) h.levelStart(difficulty, levelCode, type);
+int32_t SavedGameDifficulty() { return Kz::KzPlayerPrefs::GetInt(PrefsKey::GameData_Difficulty, 0); }
+
+void SaveGameDifficulty() {
+    Kz::KzPlayerPrefs::SaveInt(PrefsKey::GameData_Difficulty, SettingManager::Instance().GetDifficulty());
 }
 
-void ReportLevelReplay(int32_t difficulty, int32_t levelCode, GameType type) {
-    auto& h = Hooks();
-    if (h.levelReplay) h.levelReplay(difficulty, levelCode, type);
-}
+int32_t SavedGameState() { return Kz::KzPlayerPrefs::GetInt(PrefsKey::GameData_State, 0); }
 
-int32_t SavedGameDifficulty() { return GameSaveHelper::GetGameDifficulty(); }
+void SaveGameState(GameState state) {
+    Kz::KzPlayerPrefs::SaveInt(PrefsKey::GameData_State, static_cast<int32_t>(state));
+}
 
 void SaveTable() {
     auto& h = Hooks();
@@ -54,6 +70,9 @@ bool LoadTable() {
     return false;
 }
 
-void PlayTableSound(const std::string& name) { SoundManager::Instance().PlaySound(name); }
+void PlayTableSound(const std::string& name) {
+    auto& h = Hooks();
+    if (h.playSound) h.playSound(name);
+}
 
 }  // namespace Quen

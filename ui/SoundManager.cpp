@@ -3,7 +3,7 @@
 #include "data/SettingManager.h"
 #include "engine/Audio.h"
 #include "engine/Context.h"
-#include "ui/SoundRes.h"
+#include "table/SoundRes.h"
 
 namespace Quen {
 

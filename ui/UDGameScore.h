@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "table/GameTypes.h"
+#include "data/GameTypes.h"
 
 namespace Quen {
 

@@ -3,8 +3,8 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "table/ShareData.h"
+#include "table/SoundRes.h"
 #include "ui/SoundManager.h"
-#include "ui/SoundRes.h"
 
 namespace Quen {
 

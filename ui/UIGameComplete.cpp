@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Node.h"
@@ -9,11 +11,9 @@
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/ShareData.h"
-#include "ui/EventManager.h"
+#include "table/SoundRes.h"
 #include "ui/I18NManager.h"
-#include "ui/MsgType.h"
 #include "ui/SoundManager.h"
-#include "ui/SoundRes.h"
 #include "ui/UDGameScore.h"
 #include "ui/UIStartGameBox.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "data/PlayerManager.h"
 #include "data/SettingManager.h"
 #include "engine/Canvas.h"
@@ -16,9 +18,7 @@
 #include "engine/Tween.h"
 #include "table/GameLogic.h"
 #include "table/ShareData.h"
-#include "ui/EventManager.h"
 #include "ui/I18NManager.h"
-#include "ui/MsgType.h"
 #include "ui/SoundManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStyle.h"

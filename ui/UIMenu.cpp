@@ -5,6 +5,9 @@
 
 #include "data/DataTheme.h"
 #include "data/DataThemeList.h"
+#include "data/GameTypes.h"
+#include "data/MsgType.h"
+#include "data/ResManager.h"
 #include "data/SettingManager.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
@@ -15,14 +18,11 @@
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
-#include "play/AutoComplete.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
-#include "table/GameTypes.h"
 #include "table/ShareData.h"
+#include "table/TableSeams.h"
 #include "ui/I18NManager.h"
-#include "ui/MsgType.h"
-#include "ui/ResManager.h"
 #include "ui/UILoading.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessageBox.h"
@@ -60,7 +60,7 @@ bool TablePlaysItself() {
 
 // Whether auto-complete is offered right now.
 bool AutoCompleteOffered() {
-    const AutoComplete* ac = ShareData::Get().autoComplete;
+    const AutoCompleteControl* ac = ShareData::Get().autoComplete;
     return ac && ac->IsShowAutoButton();
 }
 

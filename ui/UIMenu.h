@@ -12,8 +12,8 @@
 #include <functional>
 #include <string_view>
 
+#include "data/EventManager.h"
 #include "engine/Component.h"
-#include "ui/EventManager.h"
 #include "ui/UIView.h"
 
 namespace Eng {

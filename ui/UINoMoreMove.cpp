@@ -1,13 +1,14 @@
 #include "ui/UINoMoreMove.h"
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Context.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "ui/EventManager.h"
+#include "table/KitSeam.h"
 #include "ui/I18NManager.h"
-#include "ui/MsgType.h"
 #include "ui/UIManager.h"
 #include "ui/UIStartGameBox.h"
 #include "ui/UIStyle.h"
@@ -50,8 +51,6 @@ void DimContent(Eng::Button* button, bool enabled) {
 
 }  // namespace
 
-RewardedVideoSeam& RewardedVideoSeam::Instance() { return Eng::Single<RewardedVideoSeam>(); }
-
 void UINoMoreMove::Show(const UDNoMoreMove& data) {
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
@@ -84,7 +83,7 @@ void UINoMoreMove::Refresh() {
         else if (d->style == StyleNoMoreMove) titleText->SetKey("title.nomoremove");
     }
     canUseMagicWand = d->canUseMagicWand;
-    const bool ready = RewardedVideoSeam::Instance().IsVideoReady();
+    const bool ready = KitSeam::Instance().IsVideoReady();
     const bool videoOn = canUseMagicWand && ready;
     if (videoGetButton) videoGetButton->SetInteractable(videoOn);
     DimContent(videoGetButton, videoOn);
@@ -130,12 +129,12 @@ bool UINoMoreMove::IsClosing() const { return closing_ != 0 && runner_.IsRunning
 void UINoMoreMove::OnVideoClick() {
     if (IsClosing() || waitingForVideo_) return;
     // Analytics seam: AnalyticsManager::OnEvent("NoMoreMove:VideoMagicWand").
-    RewardedVideoSeam& video = RewardedVideoSeam::Instance();
-    if (!video.IsVideoReady() || !video.show) return;
+    KitSeam& video = KitSeam::Instance();
+    if (!video.IsVideoReady() || !video.showVideo) return;
     // Analytics seam: SolitaireAnalytics::RVMagicWand("Watch").
     waitingForVideo_ = true;
     Eng::NodeRef self(GetNode());
-    video.show([self, this](bool) {
+    video.showVideo([self, this](bool) {
         // The wand is granted whatever the video reports.
         if (self) OnVideoDone();
     });

@@ -24,18 +24,6 @@ class Text;
 
 namespace Quen {
 
-// The ad kit's rewarded video as the dialog uses it: AdSdk::IsVideoReady() and
-// AdSdk::ShowRewardedVideo(callback), whose callback reports whether the video was watched to the
-// end. Ad seam: until the kit is wired in, both are empty, no video is ever ready and the video
-// button stays disabled. One per context.
-struct RewardedVideoSeam {
-    std::function<bool()> isReady;
-    std::function<void(std::function<void(bool completed)>)> show;
-
-    static RewardedVideoSeam& Instance();
-    bool IsVideoReady() const { return isReady && isReady(); }
-};
-
 class UINoMoreMove : public UIView {
 public:
     static constexpr std::string_view kViewName = "UINoMoreMove";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -10,11 +12,9 @@
 #include "engine/Text.h"
 #include "table/GameLogic.h"
 #include "table/ShareData.h"
-#include "ui/EventManager.h"
+#include "table/SoundRes.h"
 #include "ui/I18NManager.h"
-#include "ui/MsgType.h"
 #include "ui/SoundManager.h"
-#include "ui/SoundRes.h"
 #include "ui/UIGameComplete.h"
 #include "ui/UILanguages.h"
 #include "ui/UILanguagesItem.h"

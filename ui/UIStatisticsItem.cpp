@@ -3,7 +3,7 @@
 #include "data/SuitStatistics.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "play/QuTools.h"
+#include "table/GameScore.h"
 
 namespace Quen {
 
@@ -33,7 +33,7 @@ void UIStatisticsItem::Awake() {
 
 void UIStatisticsItem::Set(const SuitStatistics& s) {
     Set(std::to_string(s.gamePlayed), std::to_string(s.gameWin), s.WinRateText(), std::to_string(s.bestSteps),
-        QuTools::TimeString(s.bestTime), std::to_string(s.bestScore), std::to_string(s.totalScore));
+        GameScore::FormatTime(s.bestTime), std::to_string(s.bestScore), std::to_string(s.totalScore));
 }
 
 void UIStatisticsItem::Set(const std::string& played, const std::string& won, const std::string& winRate,

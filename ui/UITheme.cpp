@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "data/DataThemeList.h"
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "data/PlayerManager.h"
 #include "engine/Context.h"
 #include "engine/Node.h"
 #include "engine/Template.h"
-#include "ui/EventManager.h"
 #include "ui/I18NManager.h"
-#include "ui/MsgType.h"
 #include "ui/UIStartGameBox.h"
 #include "ui/UIThemeItem.h"
 

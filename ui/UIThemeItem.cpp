@@ -3,13 +3,13 @@
 #include <string>
 
 #include "data/DataTheme.h"
+#include "data/ResManager.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "table/Card.h"
 #include "ui/I18NManager.h"
-#include "ui/ResManager.h"
 
 namespace Quen {
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "data/SettingManager.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -9,9 +11,7 @@
 #include "engine/Text.h"
 #include "table/GameScore.h"
 #include "table/ShareData.h"
-#include "ui/EventManager.h"
 #include "ui/I18NManager.h"
-#include "ui/MsgType.h"
 
 namespace Quen {
 

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/DealHooks.h"
 #include "data/Level.h"
 #include "data/LevelHelper.h"
 #include "data/LevelManager.h"
@@ -26,8 +27,6 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
-#include "table/TableSeams.h"
-#include "tests/table/TableFixture.h"
 
 namespace {
 
@@ -319,7 +318,7 @@ protected:
     }
 
     void SetGamesStarted(int n) {
-        Hooks().gamesStarted = [n] { return n; };
+        Deals().gamesStarted = [n] { return n; };
     }
 
     // The position of a dealt code in the library's code list, or -1.
@@ -525,57 +524,6 @@ TEST_F(LibraryTest, UsesTheSceneDatabaseComponent) {
     holder->Destroy();
     Eng::Node::FlushDestroyed();
     EXPECT_EQ(library.GetLevel(1, 1002)->Code, 1002);
-}
-
-// ---- the session's deals ----
-
-class SessionDealsTest : public table_test::TableTest {
-protected:
-    SessionDealsTest() {
-        Eng::Single<Eng::Resources>().SetRoot(dir_.str());
-        WriteFile(dir_ / "k1.txt", Records(50).dump());
-        std::string error;
-        EXPECT_TRUE(LevelHelper::Build(dir_ / "k1.txt", "", dir_ / "level.bytes", error)) << error;
-        InstallDealLibrary();
-        Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);  // the table's own pictures
-        Kz::KzPlayerPrefs::SaveInt(PrefsKey::Setting_Difficulty, 1);
-    }
-    Scratch dir_;
-};
-
-TEST_F(SessionDealsTest, LibraryDealsAreDealtAsStoredUnlessANormalGameIsShuffled) {
-    struct Case {
-        GameType type;
-        int started;
-        double draw;
-        bool shuffled;
-    } cases[] = {
-        {GameType::Normal, 2, 0.99, false},   {GameType::Normal, 5, 0.99, false},
-        {GameType::Normal, 6, 0.80, false},   {GameType::Normal, 6, 0.81, true},
-        {GameType::Winnable, 9, 0.99, false}, {GameType::Daily, 9, 0.99, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(GameTypeName(c.type)) + " " + std::to_string(c.started) + " " +
-                     std::to_string(c.draw));
-        Hooks().gamesStarted = [&] { return c.started; };
-        Hooks().shuffleDraw = [&] { return c.draw; };
-        logic_->NewGame(c.type, Day(2025, 1, 3));
-        Settle();
-        const int32_t code = logic_->GetLevelCode();
-        if (c.shuffled) {
-            EXPECT_EQ(code, GameLogic::SHUFFLED_LEVEL_CODE);
-            continue;
-        }
-        ASSERT_GE(code, 1000);
-        ASSERT_LT(code, 1050);
-        if (c.type == GameType::Daily) {
-            EXPECT_EQ(code, 1003);
-        }
-        if (c.started < 3) {
-            EXPECT_LT(code, 1040);
-        }
-        EXPECT_EQ(logic_->GetRandomCardIds(), Deck(code % 52));
-    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ protected:
                   {2, "KD? QD"},
                   {14, "KH?"}});
     }
-    AutoComplete* AC() const { return ShareData::Get().autoComplete; }
+    AutoComplete* AC() const { return static_cast<AutoComplete*>(ShareData::Get().autoComplete); }
 };
 
 TEST_F(AutoCompleteTest, OfferFollowsTheLastFaceDownCard) {

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "data/PrefsKey.h"
 #include "engine/Canvas.h"
 #include "engine/Context.h"
@@ -29,18 +31,16 @@
 #include "play/GameController.h"
 #include "play/GameManager.h"
 #include "play/GameSetup.h"
-#include "play/MovingCards.h"
 #include "table/Card.h"
-#include "tests/table/CardNotation.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/Klondike.h"
+#include "table/MovingCards.h"
 #include "table/RecordList.h"
 #include "table/ShareData.h"
 #include "table/Stack.h"
 #include "table/TableSeams.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
+#include "tests/table/CardNotation.h"
 
 namespace play_test {
 
@@ -139,7 +139,7 @@ protected:
     bool Busy() const {
         CardGame* g = ShareData::Game();
         if (!g || g->isAutoPlay || g->isMovingCard) return true;
-        if (AutoComplete* ac = ShareData::Get().autoComplete; ac && ac->IsRunning()) return true;
+        if (const AutoCompleteControl* ac = ShareData::Get().autoComplete; ac && ac->IsRunning()) return true;
         return controller_->IsCardMoving();
     }
     // Lets time pass until nothing moves (at most 20 s of game time).

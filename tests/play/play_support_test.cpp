@@ -4,6 +4,7 @@
 
 #include "data/PlayerManager.h"
 #include "data/PrefsKey.h"
+#include "data/ResManager.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -11,7 +12,6 @@
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSaveHelper.h"
 #include "play/ScreenOrientationTools.h"
-#include "ui/ResManager.h"
 
 namespace {
 

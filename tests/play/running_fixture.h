@@ -60,7 +60,7 @@ protected:
         return l && l->GetNode()->ActiveSelf();
     }
 
-    GameKitSeam& Kit() { return GameKitSeam::Instance(); }
+    KitSeam& Kit() { return KitSeam::Instance(); }
 
     template <class V>
     V* OpenView() const {

@@ -11,26 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "data/PrefsKey.h"
+#include "data/SettingManager.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "kit/core/KzPlayerPrefs.h"
-#include "data/PrefsKey.h"
-#include "data/SettingManager.h"
-#include "play/AutoComplete.h"
-#include "play/GameSaveHelper.h"
-#include "play/MovingCards.h"
 #include "table/Card.h"
-#include "tests/table/CardNotation.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/Klondike.h"
+#include "table/MovingCards.h"
 #include "table/RecordList.h"
 #include "table/ShareData.h"
 #include "table/Stack.h"
 #include "table/TableSeams.h"
+#include "tests/table/CardNotation.h"
 
 namespace table_test {
 
@@ -63,8 +61,6 @@ protected:
         dragLayer->SetTag("GameMoveCardParent");
         run_ = ShareData::Keep(std::make_shared<MovingCards>(dragLayer));
         reg.movingCards = run_;
-        autoComplete_ = ShareData::Keep(std::make_shared<AutoComplete>());
-        reg.autoComplete = autoComplete_;
 
         ShareData::SetGameTableSize(0, TableInsets{});
         game_->InitCardAndStack(table_);
@@ -91,7 +87,7 @@ protected:
     // Draw count of the game in progress (the saved key and the session agree).
     void SetDifficulty(int d) {
         SettingManager::Instance().SetDifficulty(d);
-        GameSaveHelper::SetGameDifficulty();
+        SaveGameDifficulty();
         logic_->diffculty = d;
     }
 
@@ -187,7 +183,6 @@ protected:
     RecordList* records_ = nullptr;
     GameLogic* logic_ = nullptr;
     MovingCards* run_ = nullptr;
-    AutoComplete* autoComplete_ = nullptr;
 };
 
 }  // namespace table_test

@@ -1,7 +1,7 @@
 // The deal notation of stored solutions.
 #include <gtest/gtest.h>
 
-#include "table/MoveRecord.h"
+#include "data/MoveRecord.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "play/QuTools.h"
+#include "table/GameScore.h"
 #include "tests/table/TableFixture.h"
 
 namespace table_test {
@@ -63,7 +63,7 @@ TEST_F(ScoreLimitsTest, EveryChangeHoldsAtTheLimits) {
     }
 
     score_->Init(0, 0, kTimeMax);
-    EXPECT_EQ(score_->TimeString(), QuTools::TimeString(kMax)) << "the longest time shown, not a wrapped one";
+    EXPECT_EQ(score_->TimeString(), GameScore::FormatTime(kMax)) << "the longest time shown, not a wrapped one";
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <numeric>
 #include <random>
 
+#include "data/DealHooks.h"
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "data/SettingManager.h"
+#include "table/KitSeam.h"
 #include "tests/table/TableFixture.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
 
 namespace table_test {
 namespace {
@@ -73,7 +75,7 @@ TEST_F(SessionTest, ANewDealLaysOutTheTable) {
 TEST_F(SessionTest, WithoutADealTheWholeDeckIsShuffled) {
     logic_->levelCode = 123;
     int reportedCode = -1;
-    Hooks().levelStart = [&](int32_t, int32_t code, GameType) { reportedCode = code; };
+    KitSeam::Instance().levelStart = [&](int32_t, int32_t code, GameType) { reportedCode = code; };
     Deal();
     EXPECT_EQ(logic_->GetLevelCode(), 0) << "no library deal, so no code of one";
     EXPECT_EQ(reportedCode, 0);
@@ -96,7 +98,7 @@ TEST_F(SessionTest, BrokenDealListsFallBackToAShuffle) {
         OfferDeal(ids, 77);
         logic_->levelCode = 5;
         int reportedCode = -1;
-        Hooks().levelStart = [&](int32_t, int32_t code, GameType) { reportedCode = code; };
+        KitSeam::Instance().levelStart = [&](int32_t, int32_t code, GameType) { reportedCode = code; };
         Deal();
         EXPECT_EQ(logic_->GetLevelCode(), 0) << "neither the broken row's code nor the previous one";
         EXPECT_EQ(reportedCode, 0);
@@ -120,10 +122,10 @@ TEST_F(SessionTest, WhenALibraryDealIsShuffled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type) * 1000 + c.gamesStarted);
         OfferDeal(deck, 321);
-        Hooks().gamesStarted = [&] { return c.gamesStarted; };
+        Deals().gamesStarted = [&] { return c.gamesStarted; };
         Hooks().shuffleDraw = [&] { return c.draw; };
         int reportedCode = -1;
-        Hooks().levelStart = [&](int32_t, int32_t code, GameType) { reportedCode = code; };
+        KitSeam::Instance().levelStart = [&](int32_t, int32_t code, GameType) { reportedCode = code; };
         Deal(c.type);
         EXPECT_EQ(lastType_, c.type);
         EXPECT_EQ(logic_->GetGameType(), c.type);
@@ -159,7 +161,7 @@ TEST_F(SessionTest, ReplayDealsTheSameDeckAgainOnlyWhileAGameIsOn) {
     score_->Init(40, 3, 20);
     logic_->AddShowNoMoreMoveCount();
     int replays = 0;
-    Hooks().levelReplay = [&](int32_t, int32_t, GameType) { ++replays; };
+    KitSeam::Instance().levelReplay = [&](int32_t, int32_t, GameType) { ++replays; };
     logic_->ReplayGame();
     EXPECT_EQ(logic_->GetGameState(), GameState::Started);
     EXPECT_EQ(score_->GetScore() + score_->GetStep() + score_->GetTime(), 0);
@@ -209,7 +211,7 @@ TEST_F(SessionTest, TheWin) {
     EXPECT_EQ(states, std::vector<GameState>{GameState::Complete});
     EXPECT_EQ(score_->GetScore(), 580);
     EXPECT_EQ(records_->Count(), 0);
-    EXPECT_EQ(GameSaveHelper::GetGameState(), 2) << "the win flow stores Complete, with the win's results";
+    EXPECT_EQ(SavedGameState(), 2) << "the win flow stores Complete, with the win's results";
     EXPECT_FALSE(Undo());
 
     logic_->TestIfWon();  // once only
@@ -290,16 +292,16 @@ TEST_F(SessionTest, SaveStoresTheStateAndTheTableOnlyWhileAGameRuns) {
     Hooks().saveTable = [&] { ++saves; };
     Deal();  // the deal saves as it starts and as it ends
     EXPECT_EQ(saves, 2);
-    EXPECT_EQ(GameSaveHelper::GetGameState(), 2);
+    EXPECT_EQ(SavedGameState(), 2);
     logic_->state = GameState::UnStart;
     logic_->Save();
     EXPECT_EQ(saves, 2);
-    EXPECT_EQ(GameSaveHelper::GetGameState(), 0);
+    EXPECT_EQ(SavedGameState(), 0);
     // A won game's state is stored by the win flow, together with the win's results.
     logic_->state = GameState::Complete;
     logic_->Save();
     EXPECT_EQ(saves, 2);
-    EXPECT_EQ(GameSaveHelper::GetGameState(), 0);
+    EXPECT_EQ(SavedGameState(), 0);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The stock and the waste fan: draw 1 and draw 3, turning the waste over, closing the fan after a
 // move, and the undo of each restoring the table exactly.
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "tests/table/TableFixture.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
 
 namespace table_test {
 namespace {

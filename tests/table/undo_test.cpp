@@ -1,7 +1,7 @@
 // The shared move operation, the undo history batch by batch, and the score record.
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "tests/table/TableFixture.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
 
 namespace table_test {
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/EventManager.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Context.h"
@@ -20,7 +21,6 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "table/ShareData.h"
-#include "ui/EventManager.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"

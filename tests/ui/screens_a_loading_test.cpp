@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "data/MsgType.h"
 #include "data/PlayerManager.h"
 #include "data/PrefsKey.h"
 #include "engine/Text.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "tests/ui/screens_a_fixture.h"
-#include "ui/MsgType.h"
 #include "ui/UILoading.h"
 
 namespace ScreensA {

@@ -3,18 +3,18 @@
 
 #include <memory>
 
+#include "data/DataThemeList.h"
+#include "data/MsgType.h"
 #include "data/SettingManager.h"
+#include "engine/Text.h"
 #include "engine/Tween.h"
 #include "play/AutoComplete.h"
 #include "table/GameScore.h"
 #include "table/Klondike.h"
 #include "table/ShareData.h"
 #include "tests/ui/screens_a_fixture.h"
-#include "ui/MsgType.h"
 #include "ui/UITheme.h"
 #include "ui/UITop.h"
-#include "data/DataThemeList.h"
-#include "engine/Text.h"
 
 namespace ScreensA {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "app/ScriptDriver.h"
 #include "app/ScriptScreens.h"
+#include "data/MsgType.h"
 #include "engine/Task.h"
 #include "tests/ui/screens_a_fixture.h"
-#include "ui/MsgType.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIToast.h"
 

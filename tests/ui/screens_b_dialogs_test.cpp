@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "data/MsgType.h"
 #include "engine/Text.h"
+#include "table/KitSeam.h"
+#include "table/SoundRes.h"
 #include "tests/ui/screens_b_fixture.h"
-#include "ui/MsgType.h"
-#include "ui/SoundRes.h"
 #include "ui/UDGameScore.h"
 #include "ui/UDNoMoreMove.h"
 #include "ui/UIGameComplete.h"
@@ -191,7 +192,7 @@ protected:
         ui_->Close();
         StepSeconds(0.6f);
     }
-    Quen::RewardedVideoSeam& video = Quen::RewardedVideoSeam::Instance();
+    Quen::KitSeam& video = Quen::KitSeam::Instance();
     std::function<void(bool)> pendingVideo;
 };
 
@@ -200,7 +201,7 @@ TEST_F(NoMoreMoveTest, VideoButtonNeedsBothAMagicMoveAndAReadyVideo) {
         bool canUse, ready, enabled;
     } cases[] = {{false, true, false}, {true, false, false}, {false, false, false}, {true, true, true}};
     for (const auto& c : cases) {
-        video.isReady = [&] { return c.ready; };
+        video.videoReady = [&] { return c.ready; };
         UINoMoreMove* box = Open(c.canUse);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->videoGetButton->IsInteractable(), c.enabled) << c.canUse << c.ready;
@@ -211,9 +212,9 @@ TEST_F(NoMoreMoveTest, VideoButtonNeedsBothAMagicMoveAndAReadyVideo) {
 
 TEST_F(NoMoreMoveTest, AWatchedVideoGrantsTheWandWhateverItReports) {
     Strings& heard = Listen({MsgType::UI_MagicWand_VideoUse, MsgType::UI_Menu_NewWinableGame});
-    video.isReady = [] { return true; };
+    video.videoReady = [] { return true; };
     int shows = 0;
-    video.show = [&](std::function<void(bool)> done) {
+    video.showVideo = [&](std::function<void(bool)> done) {
         ++shows;
         pendingVideo = std::move(done);
     };

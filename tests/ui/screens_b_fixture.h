@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/MainScene.h"
+#include "data/EventManager.h"
+#include "data/SettingManager.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -25,11 +27,9 @@
 #include "engine/Resources.h"
 #include "engine/Toggle.h"
 #include "engine/sdl/SdlPlatform.h"
-#include "data/SettingManager.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/ShareData.h"
-#include "ui/EventManager.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "data/MsgType.h"
 #include "data/SettingManager.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "tests/ui/screens_b_fixture.h"
-#include "ui/MsgType.h"
 #include "ui/UILanguages.h"
 #include "ui/UILanguagesItem.h"
 #include "ui/UIOption.h"

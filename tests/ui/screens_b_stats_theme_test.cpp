@@ -9,6 +9,7 @@
 
 #include "data/DataStatistics.h"
 #include "data/DataThemeList.h"
+#include "data/MsgType.h"
 #include "data/PrefsKey.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -17,7 +18,6 @@
 #include "play/QuTools.h"
 #include "table/Card.h"
 #include "tests/ui/screens_b_fixture.h"
-#include "ui/MsgType.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIStatistics.h"
 #include "ui/UIStatisticsItem.h"

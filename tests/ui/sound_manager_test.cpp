@@ -14,8 +14,8 @@
 #include "engine/Engine.h"
 #include "engine/NullPlatform.h"
 #include "engine/Resources.h"
+#include "table/SoundRes.h"
 #include "ui/SoundManager.h"
-#include "ui/SoundRes.h"
 
 namespace Quen {
 namespace {

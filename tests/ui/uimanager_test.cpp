@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/NullPlatform.h"
-#include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "table/ShareData.h"
+#include "table/SoundRes.h"
 #include "ui/UIDialog.h"
-#include "ui/SoundRes.h"
 #include "ui/UIManager.h"
 #include "ui/UIView.h"
 

@@ -1,4 +1,4 @@
-#include "ui/MsgType.h"
+#include "data/MsgType.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/SoundRes.h"
+#include "table/SoundRes.h"
 
 namespace Quen {
 

@@ -1,11 +1,11 @@
 // The game's message bus: deferred registrations, immediate in-order delivery, payloads.
 #include <gtest/gtest.h>
 
+#include "data/EventManager.h"
+#include "data/MsgType.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "tests/data/prefs_testutil.h"
-#include "ui/EventManager.h"
-#include "ui/MsgType.h"
 
 using Quen::EventManager;
 using Quen::Message;

@@ -1,4 +1,4 @@
-#include "ui/ResManager.h"
+#include "data/ResManager.h"
 
 #include "engine/Context.h"
 #include "engine/Log.h"

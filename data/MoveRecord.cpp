@@ -1,4 +1,4 @@
-#include "table/MoveRecord.h"
+#include "data/MoveRecord.h"
 
 #include <charconv>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "ui/EventManager.h"
+#include "data/EventManager.h"
 
 #include <algorithm>
 
+#include "data/MsgType.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "ui/MsgType.h"
 
 namespace Quen {
 

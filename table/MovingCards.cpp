@@ -1,4 +1,4 @@
-#include "play/MovingCards.h"
+#include "table/MovingCards.h"
 
 #include <algorithm>
 

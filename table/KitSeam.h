@@ -1,0 +1,47 @@
+#pragma once
+// KitSeam is the one place where the game meets the ad and analytics kit. Every call the game
+// makes into the kit is a member here, grouped by the kit part that will answer it; the game
+// calls the members and never includes the kit, and the composition root (app/) fills them when
+// it brings the kit up. Until then every member is empty and the game does without: no analytics
+// are sent, no ad or self-promotion dialog is ever open, no rewarded video is ever ready (the
+// video button stays disabled), the remote configuration holds nothing, and the quit prompt is
+// the engine's quit (the game has been saved just before).
+//
+// One per context (KitSeam::Instance()), so a test fills only what it watches. Main thread only;
+// a member the kit answers later (the rewarded video's end) calls back on the main thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "data/GameTypes.h"
+
+namespace Quen {
+
+struct KitSeam {
+    // Analytics (SolitaireAnalytics): set up once at start-up, which also starts attribution.
+    std::function<void()> analyticsInit;
+    // A game dealt / replayed / won.
+    std::function<void(int32_t difficulty, int32_t levelCode, GameType type)> levelStart;
+    std::function<void(int32_t difficulty, int32_t levelCode, GameType type)> levelReplay;
+    std::function<void(int32_t difficulty, int32_t levelCode, GameType type, int32_t score)> levelComplete;
+    std::function<void(GameType type)> useMagicWand;
+
+    // Ads (GameAdHelper, AdLogicManager): starts the kit; closes an open self-promotion dialog
+    // (true when one was open); shows the quit prompt.
+    std::function<void()> adSetup;
+    std::function<bool()> closeSelfAdDialog;
+    std::function<void()> showQuit;
+    // The rewarded video (AdSdk): whether one is ready, and showing it; the callback reports
+    // whether it was watched to the end.
+    std::function<bool()> videoReady;
+    std::function<void(std::function<void(bool completed)>)> showVideo;
+
+    // Remote configuration (AdConfig): the string value of a key, or the fallback.
+    std::function<std::string(const std::string& key, const std::string& fallback)> remoteString;
+
+    static KitSeam& Instance();
+
+    bool IsVideoReady() const { return videoReady && videoReady(); }
+};
+
+}  // namespace Quen
