@@ -209,7 +209,7 @@ std::string GameSaveData::FormatDate(DateTime date) {
     const std::time_t t = DateTime::clock::to_time_t(date);
     std::tm local{};
     if (!localtime_r(&t, &local)) return "01/01/1970";
-    char buf[16] = {};
+    char buf[40] = {};  // room for any three ints, so the compiler sees no truncation
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
     return buf;
 }

@@ -184,7 +184,9 @@ TEST_P(WinKill, LeavesTheGameToFinishOrFinishedAndCountedOnce) {
     ASSERT_EQ(setup.exitCode, 0) << Tail(setup.err);
     const Json& before = setup.dumps.at(0);
     ASSERT_EQ(before["state"], 2);
-    if (w.autoComplete) ASSERT_TRUE(before["autoComplete"].get<bool>()) << "auto-complete is not offered";
+    if (w.autoComplete) {
+        ASSERT_TRUE(before["autoComplete"].get<bool>()) << "auto-complete is not offered";
+    }
 
     // The window: from the step to the win dialog.
     auto refDir = CopyOf(base, "gameend-win-ref");

@@ -76,7 +76,9 @@ TEST_F(InputTest, DropTouchingOnlyTheEdgeReturns) {
             Frame();
         }
         ASSERT_NEAR(Rect(card).x, right, 1e-3f);
-        if (overlap == 0) ASSERT_FALSE(Overlap(Rect(card), target));
+        if (overlap == 0) {
+            ASSERT_FALSE(Overlap(Rect(card), target));
+        }
         Release(engine_->GetInput().PointerPosition());
         Settle();
         if (overlap == 0) {

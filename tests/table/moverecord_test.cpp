@@ -30,7 +30,9 @@ TEST(MoveRecordTest, ParseTable) {
     for (const Case& c : cases) {
         auto r = MoveRecord::Parse(c.text);
         ASSERT_EQ(r.has_value(), c.parses) << "'" << c.text << "'";
-        if (r) EXPECT_EQ(*r, c.expected) << "'" << c.text << "'";
+        if (r) {
+            EXPECT_EQ(*r, c.expected) << "'" << c.text << "'";
+        }
     }
 }
 

@@ -131,7 +131,9 @@ TEST_F(SessionTest, WhenALibraryDealIsShuffled) {
         EXPECT_EQ(logic_->GetGameType(), c.type);
         EXPECT_EQ(logic_->GetLevelCode(), c.shuffled ? 709394 : 321);
         EXPECT_EQ(reportedCode, logic_->GetLevelCode());
-        if (!c.shuffled) EXPECT_EQ(logic_->GetRandomCardIds(), deck);
+        if (!c.shuffled) {
+            EXPECT_EQ(logic_->GetRandomCardIds(), deck);
+        }
     }
 }
 
