@@ -45,7 +45,7 @@ void FrameWhileRunFlies(benchmark::State& state) {
     ShareData::MoveToStack(run, BenchGame::S(0), true, 0.3f);
     for (int i = 0; i < 40; ++i) g.engine->Frame(1 / 60.f);
     state.counters["fitted_spacing"] = BenchGame::S(0)->GetSpacing();
-    state.counters["default_spacing"] = Stack::defaultSpacing;
+    state.counters["default_spacing"] = Stack::DefaultSpacing();
     int to = 1;
     std::vector<double> times;
     times.reserve(1 << 16);

@@ -89,7 +89,7 @@ void GameController::SetupLayout(bool isLandscape, bool loadCards) {
     currentGame->SetStacks(isLandscape);
     if (loadCards) currentGame->LoadCards();
 
-    Stack::defaultSpacing = Stack::CalculateDownSpacing(Card::scale);
+    Stack::DefaultSpacing() = Stack::CalculateDownSpacing(Card::Scale());
     Stack::defaultFaceDownSpacing = isLandscape ? 10.0f : 20.0f;
     auto& stacks = ShareData::Stacks();
     for (size_t i = 0; i < stacks.size(); ++i) {

@@ -32,7 +32,7 @@ void IgnorePointer(Eng::Node& n) {
     for (Eng::Graphic* g : graphics) g->raycastTarget = false;
 }
 
-float CardScale() { return Card::scale > 0 ? Card::scale : 1.0f; }
+float CardScale() { return Card::Scale() > 0 ? Card::Scale() : 1.0f; }
 
 }  // namespace
 

@@ -30,6 +30,8 @@ void SetActive(Eng::Image* img, bool on) {
 
 }  // namespace
 
+float& Card::Scale() { return ShareData::Get().cardScale; }
+
 std::string FormatSpriteName(const char* format, int32_t a, int32_t b, int32_t c) {
     std::string out;
     for (const char* p = format; *p; ++p) {

@@ -46,7 +46,8 @@ public:
     // Shared by all cards, set by the layout (CardGame::SetUpCardWidth); reset with the registry.
     static inline int32_t width = 90;
     static inline int32_t height = 130;
-    static inline float scale = 1.0f;
+    // The cards' scale from the reference size, per context (the table's registry); set by the layout.
+    static float& Scale();
 
     static constexpr const char* cardNum = "card_num_s{0}_{1}";
     static constexpr const char* cardColorSmall = "card_color_s{0}_{1}_small";

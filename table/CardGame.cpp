@@ -169,13 +169,13 @@ void CardGame::SetUpCardWidth(bool isLandscape, int32_t portraitValue, int32_t l
     if (n <= 0) return;
     int32_t tableWidth = ShareData::GetGameTableWidth(isLandscape);
     Card::width = (tableWidth - (n + 1) * offset) / n;
-    Card::scale = static_cast<float>(Card::width) / static_cast<float>(ShareData::CARD_WIDTH);
-    Card::height = static_cast<int32_t>(Card::scale * static_cast<float>(ShareData::CARD_HEIGHT));
+    Card::Scale() = static_cast<float>(Card::width) / static_cast<float>(ShareData::CARD_WIDTH);
+    Card::height = static_cast<int32_t>(Card::Scale() * static_cast<float>(ShareData::CARD_HEIGHT));
     for (Card* c : ShareData::Cards())
-        if (c) c->node().SetLocalScale(Eng::Vec2{Card::scale, Card::scale});
+        if (c) c->node().SetLocalScale(Eng::Vec2{Card::Scale(), Card::Scale()});
     for (Stack* s : ShareData::Stacks()) {
         if (!s) continue;
-        s->SetBgImageScale(Card::scale);
+        s->SetBgImageScale(Card::Scale());
         s->node().SetSize(static_cast<float>(Card::width), static_cast<float>(Card::height));
     }
 }

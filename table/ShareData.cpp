@@ -27,8 +27,6 @@ ShareData::Registry::Registry() {
     // The class-wide layout values start over with each table.
     Card::width = CARD_WIDTH;
     Card::height = CARD_HEIGHT;
-    Card::scale = 1.0f;
-    Stack::defaultSpacing = 46.0f;
     Stack::defaultFaceDownSpacing = 20.0f;
 }
 

@@ -62,6 +62,8 @@ public:
         int32_t gameTableWidth = 0;  // portrait terms
         int32_t gameTableHeight = 0;
         bool HasNotch = false;
+        float cardScale = 1.0f;        // Card::Scale()
+        float defaultSpacing = 46.0f;  // Stack::DefaultSpacing()
 
         CardGame* currentGame = nullptr;
         std::vector<Card*> cards;    // by card id

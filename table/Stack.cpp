@@ -18,6 +18,8 @@
 
 namespace Quen {
 
+float& Stack::DefaultSpacing() { return ShareData::Get().defaultSpacing; }
+
 Stack* Stack::Create(Eng::Node* parent) {
     Stack* stack = InstantiatePrefab<Stack>(Templates::kStackPath, parent, "Stack");
     if (!stack) return nullptr;
@@ -170,7 +172,7 @@ void Stack::Reset() {
 // ---- layout ----
 
 void Stack::ApplyDefaultSpacing() {
-    spacing = defaultSpacing;
+    spacing = DefaultSpacing();
     faceDwonSpacing = defaultFaceDownSpacing;
 }
 
@@ -213,7 +215,7 @@ float Stack::GetCurrentCardsHeight() const {
 }
 
 bool Stack::FixCardSpacing() {
-    const float D = defaultSpacing, F = defaultFaceDownSpacing, M = spacingMax;
+    const float D = DefaultSpacing(), F = defaultFaceDownSpacing, M = spacingMax;
     float full = GetCardsHeight(D, F);
     float current = GetCurrentCardsHeight();
     if (current > M) {

@@ -30,7 +30,8 @@ public:
     enum class ShadowStyle : int32_t { NONE = 0, BOTTOM = 1, ALL = 2 };
 
     // Class-wide spacing defaults, set by the layout; reset with the registry.
-    static inline float defaultSpacing = 46.0f;
+    // The face-up spacing, per context (the table's registry).
+    static float& DefaultSpacing();
     static inline float defaultFaceDownSpacing = 20.0f;
 
     int32_t id = -1;

@@ -60,7 +60,7 @@ public:
         ShareData::SetGameTableSize(0, TableInsets{});
         game_->InitCardAndStack(table);
         game_->SetStacks(false);
-        Stack::defaultSpacing = Stack::CalculateDownSpacing(Card::scale);
+        Stack::DefaultSpacing() = Stack::CalculateDownSpacing(Card::Scale());
         Stack::defaultFaceDownSpacing = 20.0f;
         for (Stack* s : ShareData::Stacks()) {
             s->ApplyDefaultSpacing();

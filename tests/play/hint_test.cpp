@@ -91,11 +91,11 @@ TEST_F(HintTest, RequestedRunFliesToItsDestinationAndEnds) {
     EXPECT_EQ(v, controller_->userHint);
     EXPECT_EQ(CopyNames(v), (std::vector<std::string>{"5H", "4S"}));
     // Copies one spacing apart, the frame stretched over the run, the view at the card scale.
-    const float d = S(0)->GetSpacing() / Card::scale;
+    const float d = S(0)->GetSpacing() / Card::Scale();
     EXPECT_NEAR(v->cardsTrans->Child(1)->LocalPosition().y, -d, 1e-3f);
     EXPECT_NEAR(v->hintTrans->Size().y, v->BaseHeight() + d, 1e-3f);
     EXPECT_NEAR(v->hintTrans->LocalPosition().y, (2 - d) / 2, 1e-3f);
-    EXPECT_NEAR(v->node().LocalScale().x, Card::scale, 1e-6f);
+    EXPECT_NEAR(v->node().LocalScale().x, Card::Scale(), 1e-6f);
     ExpectAt(v, from);
     // Pictures only: presses reach the table's own cards.
     Eng::Node* raw = nullptr;

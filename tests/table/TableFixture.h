@@ -73,7 +73,7 @@ protected:
     // The table controller's layout steps.
     void Layout(bool landscape) {
         game_->SetStacks(landscape);
-        Stack::defaultSpacing = Stack::CalculateDownSpacing(Card::scale);
+        Stack::DefaultSpacing() = Stack::CalculateDownSpacing(Card::Scale());
         Stack::defaultFaceDownSpacing = landscape ? 10.0f : 20.0f;
         for (Stack* s : ShareData::Stacks()) {
             s->ApplyDefaultSpacing();

@@ -241,7 +241,7 @@ TEST_F(CardsTest, ResetStartsAnEmptyRegistry) {
     EXPECT_EQ(ShareData::Game(), nullptr);
     EXPECT_EQ(ShareData::GetStack(0), nullptr);
     EXPECT_EQ(Card::width, 90);
-    EXPECT_EQ(Stack::defaultSpacing, 46.0f);
+    EXPECT_EQ(Stack::DefaultSpacing(), 46.0f);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(LayoutTest, PortraitRightHanded) {
     Layout(false);
     EXPECT_EQ(Card::width, 97);
     EXPECT_EQ(Card::height, 140);
-    EXPECT_NEAR(Card::scale, 97.0f / 90.0f, 1e-6);
+    EXPECT_NEAR(Card::Scale(), 97.0f / 90.0f, 1e-6);
     EXPECT_EQ(game_->SetUpHorizontalSpacing(false, 7, 8), 5);
     ExpectPlaces(Row({0, 1, 2, 3, 4, 5, 6}, {-306, -204, -102, 0, 102, 204, 306}, 255));
     ExpectPlaces(Row({14, 7, 8, 9, 10, 11, 12, 13}, {306, -306, -204, -102, 0, 204, 172, 140}, 410));
@@ -84,8 +84,8 @@ TEST_F(LayoutTest, PortraitRightHanded) {
     EXPECT_FALSE(S(3)->mainStyle->ActiveSelf());
     EXPECT_FALSE(S(12)->tableauStyle->ActiveSelf());
     // Cards and stack outlines take the card size.
-    EXPECT_FLOAT_EQ(C("7D")->node().LocalScale().x, Card::scale);
-    EXPECT_FLOAT_EQ(S(4)->bgGo->LocalScale().x, Card::scale);
+    EXPECT_FLOAT_EQ(C("7D")->node().LocalScale().x, Card::Scale());
+    EXPECT_FLOAT_EQ(S(4)->bgGo->LocalScale().x, Card::Scale());
     EXPECT_EQ(S(4)->node().Size(), (Eng::Vec2{97, 140}));
     // 11 is drawn over 12 over 13.
     EXPECT_GT(S(11)->node().GetSiblingIndex(), S(12)->node().GetSiblingIndex());
@@ -161,7 +161,7 @@ TEST_F(LayoutTest, FittingATallPile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetTable({{2, "KS? QS? JS? 10H 9S 8H"}});
-        Stack::defaultSpacing = c.D;
+        Stack::DefaultSpacing() = c.D;
         Stack::defaultFaceDownSpacing = c.F;
         S(2)->spacingMax = c.M;
         C("8H")->SetPosition(Eng::Vec3{0, c.drawnTopY, 1});
@@ -174,7 +174,7 @@ TEST_F(LayoutTest, FittingATallPile) {
 TEST_F(LayoutTest, FanningPlacesEveryCard) {
     Layout(false);
     SetTable({{1, "KS? QS? JD 10S"}, {14, "2H? 3H? 4H?"}});
-    const float D = Stack::defaultSpacing, F = Stack::defaultFaceDownSpacing;
+    const float D = Stack::DefaultSpacing(), F = Stack::defaultFaceDownSpacing;
     S(1)->UpdateSpacing();
     std::vector<float> ys;
     for (Card* c : S(1)->GetCards()) ys.push_back(c->GetLocalPosition().y);
