@@ -16,8 +16,9 @@
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIMessageBox.h"
-#include "ui/UIToast.h"
 #include "ui/UIStyle.h"
+#include "ui/UIToast.h"
+#include "ui/UIViews.h"
 
 namespace App {
 

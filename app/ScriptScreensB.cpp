@@ -17,6 +17,7 @@
 #include "ui/UINoMoreMove.h"
 #include "ui/UIStartGameBox.h"
 #include "ui/UITheme.h"
+#include "ui/UIViews.h"
 
 namespace App {
 

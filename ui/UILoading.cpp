@@ -20,8 +20,8 @@
 #include "table/ShareData.h"
 #include "ui/I18NManager.h"
 #include "ui/SoundManager.h"
-#include "ui/UIMenu.h"
 #include "ui/UIStyle.h"
+#include "ui/UIViews.h"
 
 namespace Quen {
 

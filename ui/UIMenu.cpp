@@ -25,24 +25,9 @@
 #include "ui/I18NManager.h"
 #include "ui/UILoading.h"
 #include "ui/UIManager.h"
-#include "ui/UIMessageBox.h"
 #include "ui/UITheme.h"
-#include "ui/UIToast.h"
-#include "ui/UITop.h"
 
 namespace Quen {
-
-void RegisterCommonViews() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    UIView::Register<UIMenu>();
-    UIView::Register<UITop>();
-    UIView::Register<UIMessageBox>();
-    UIView::Register<UIToast>();
-    Eng::ComponentRegistry::Register<UILoadingScene>("UILoadingScene");
-    Eng::ComponentRegistry::Register<UIEventTrigger>("UIEventTrigger");
-}
 
 namespace {
 
@@ -233,7 +218,7 @@ bool UIMenu::TakesInput() {
     const UIManager* ui = UIManager::Instance();
     if (!ui) return true;
     for (const UIView* view : ui->viewList)
-        if (view->IsActive() && !dynamic_cast<const UIToast*>(view)) return false;
+        if (view->IsActive() && view->ViewName() != Templates::kUIToast) return false;
     // The start box is a fixed view, off the stack, and the loading screen no view at all, but
     // both cover the table all the same.
     const UIView* box = ui->FindView("UIStartGameBox");

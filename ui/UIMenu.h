@@ -24,10 +24,6 @@ class Node;
 
 namespace Quen {
 
-// Registers the view classes of the menu bar, score bar, message boxes, toast and loading screen
-// with the template registry (once per process).
-void RegisterCommonViews();
-
 // A pointer-click trigger on a scene object that has no button (the table background). Holds one
 // action at most: setting it replaces the previous one.
 class UIEventTrigger : public Eng::Component {

@@ -6,8 +6,8 @@
 #include "engine/Text.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIMenu.h"
 #include "ui/UIStyle.h"
+#include "ui/UIViews.h"
 
 namespace Quen {
 

@@ -10,8 +10,8 @@
 #include "table/KitSeam.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIStartGameBox.h"
 #include "ui/UIStyle.h"
+#include "ui/UIViews.h"
 
 namespace Quen {
 

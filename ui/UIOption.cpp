@@ -9,10 +9,8 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "ui/I18NManager.h"
-#include "ui/UILanguages.h"
 #include "ui/UIManager.h"
 #include "ui/UIStartGameBox.h"
-#include "ui/UIStatistics.h"
 
 namespace Quen {
 
@@ -184,11 +182,11 @@ void UIOption::OnNtfChanged(bool value) {
 }
 
 void UIOption::OnLanguageClick() {
-    if (UIManager* ui = UIManager::Instance()) ui->Show<UILanguages>();
+    if (UIManager* ui = UIManager::Instance()) ui->Show(Templates::kUILanguages);
 }
 
 void UIOption::OnStatisticsClick() {
-    if (UIManager* ui = UIManager::Instance()) ui->Show<UIStatistics>();
+    if (UIManager* ui = UIManager::Instance()) ui->Show(Templates::kUIStatistics);
 }
 
 }  // namespace Quen

@@ -15,34 +15,8 @@
 #include "table/SoundRes.h"
 #include "ui/I18NManager.h"
 #include "ui/SoundManager.h"
-#include "ui/UIGameComplete.h"
-#include "ui/UILanguages.h"
-#include "ui/UILanguagesItem.h"
-#include "ui/UINoMoreMove.h"
-#include "ui/UIOption.h"
-#include "ui/UIStatistics.h"
-#include "ui/UIStatisticsItem.h"
-#include "ui/UITheme.h"
-#include "ui/UIThemeItem.h"
 
 namespace Quen {
-
-void RegisterDialogViews() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    UIView::Register<UIStartGameBox>();
-    UIView::Register<UIGameComplete>();
-    UIView::Register<UINoMoreMove>();
-    UIView::Register<UIOption>();
-    UIView::Register<UILanguages>();
-    UIView::Register<UIStatistics>();
-    UIView::Register<UITheme>();
-    Eng::ComponentRegistry::Register<UIGameCompleteOpCallback>("UIGameCompleteOpCallback");
-    Eng::ComponentRegistry::Register<UILanguagesItem>("UILanguagesItem");
-    Eng::ComponentRegistry::Register<UIStatisticsItem>("UIStatisticsItem");
-    Eng::ComponentRegistry::Register<UIThemeItem>("UIThemeItem");
-}
 
 namespace {
 

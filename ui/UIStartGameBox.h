@@ -21,10 +21,6 @@ class Node;
 
 namespace Quen {
 
-// Registers the classes of the game dialogs, the options, language, statistics and theme screens
-// and their entry rows with the template registry (once per process).
-void RegisterDialogViews();
-
 // Sizes a dialog's panel to `size` (reference units) and scales it down, if need be, to fit the
 // screen's canvas and safe area. Dialogs of the normal layer are drawn under the menu and score
 // bars, so with `clearOfBars` the panel keeps to the room the bars of the orientation leave and is

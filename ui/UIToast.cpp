@@ -10,7 +10,7 @@
 #include "engine/Tween.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIMenu.h"
+#include "ui/UIViews.h"
 
 namespace Quen {
 

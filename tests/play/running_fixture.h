@@ -19,6 +19,7 @@
 #include "ui/UINoMoreMove.h"
 #include "ui/UIStartGameBox.h"
 #include "ui/UIToast.h"
+#include "ui/UIViews.h"
 
 namespace play_test {
 

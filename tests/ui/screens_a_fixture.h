@@ -24,6 +24,7 @@
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"
+#include "ui/UIViews.h"
 
 namespace ScreensA {
 

@@ -34,6 +34,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStartGameBox.h"
+#include "ui/UIViews.h"
 
 namespace ScreensB {
 
