@@ -65,6 +65,7 @@ struct Checker {
             Fail("template " + path);
             return;
         }
+        for (const auto& m : Eng::Template::MissingParts(*j, path)) Fail("part: " + m + " (" + path + ")");
         Eng::TemplateReferences refs = Eng::Template::References(*j);
         templateClips.insert(refs.clips.begin(), refs.clips.end());
         for (const auto& s : refs.sprites) Sprite(s, path);

@@ -22,13 +22,19 @@ using nlohmann::json;
 
 // ---- ComponentRegistry ----
 
-std::map<std::string, ComponentRegistry::Factory>& ComponentRegistry::Table() {
-    static std::map<std::string, Factory> table;
+std::map<std::string, ComponentRegistry::Entry>& ComponentRegistry::Table() {
+    static std::map<std::string, Entry> table;
     return table;
 }
 
-void ComponentRegistry::Add(const std::string& name, Factory factory) {
-    if (factory) Table()[name] = std::move(factory);
+void ComponentRegistry::Add(const std::string& name, Factory factory, std::vector<std::string> parts) {
+    if (factory) Table()[name] = Entry{std::move(factory), std::move(parts)};
+}
+
+const std::vector<std::string>& ComponentRegistry::Parts(const std::string& name) {
+    static const std::vector<std::string> none;
+    auto it = Table().find(name);
+    return it == Table().end() ? none : it->second.parts;
 }
 
 void ComponentRegistry::Remove(const std::string& name) { Table().erase(name); }
@@ -38,7 +44,7 @@ bool ComponentRegistry::Has(const std::string& name) { return Table().count(name
 Component* ComponentRegistry::Create(const std::string& name, Node& node, const json& fields) {
     auto it = Table().find(name);
     if (it == Table().end()) return nullptr;
-    return it->second(node, fields);
+    return it->second.factory(node, fields);
 }
 
 // ---- building ----
@@ -63,7 +69,10 @@ struct BuildState {
     std::string name;  // the template, for log lines
     std::vector<std::string> warnings;
     Node* root = nullptr;
+    bool bare = false;  // nodes only: no components (for part checks)
     std::vector<std::function<void()>> links;  // references resolved once the tree stands
+    std::vector<std::pair<Node*, std::string>> classed;  // nodes and the registered classes on them
+    std::vector<std::string> missing;                   // parts those classes need and lack
 
     void Warn(const Node& node, const std::string& what) {
         if (warnings.size() < 20) warnings.push_back("\"" + node.Name() + "\": " + what);
@@ -423,13 +432,22 @@ void BuildNode(const json& j, Node& n, BuildState& b) {
         if (!it->is_array()) b.Warn(n, "\"components\" is not a list");
         else
             for (const auto& c : *it) {
-                if (c.is_object()) AddComponentOf(c, n, b);
-                else b.Warn(n, "a component that is not an object");
+                if (!c.is_object()) {
+                    b.Warn(n, "a component that is not an object");
+                    continue;
+                }
+                const std::string type = TypeOf(c);
+                if (!type.empty() && !IsBuiltin(type)) b.classed.emplace_back(&n, type);
+                if (!b.bare) AddComponentOf(c, n, b);
             }
     }
     if (auto it = j.find("class"); it != j.end()) {
-        if (it->is_string()) ComponentRegistry::Create(it->get<std::string>(), n, FieldsOf(j));
-        else b.Warn(n, "\"class\" is not text");
+        if (it->is_string()) {
+            b.classed.emplace_back(&n, it->get<std::string>());
+            if (!b.bare) ComponentRegistry::Create(it->get<std::string>(), n, FieldsOf(j));
+        } else {
+            b.Warn(n, "\"class\" is not text");
+        }
     }
 
     if (auto it = j.find("children"); it != j.end()) {
@@ -449,8 +467,20 @@ void BuildNode(const json& j, Node& n, BuildState& b) {
     }
 }
 
+void CheckParts(BuildState& b) {
+    for (const auto& [node, cls] : b.classed)
+        for (const std::string& part : ComponentRegistry::Parts(cls))
+            if (!node->Find(part)) b.missing.push_back(cls + " needs \"" + part + "\"");
+}
+
 void Finish(BuildState& b) {
     for (auto& link : b.links) link();
+    CheckParts(b);
+    if (!b.missing.empty()) {
+        std::string line = "Template " + b.name + ": missing parts:";
+        for (const auto& m : b.missing) line += " " + m + ";";
+        Log::Error(line);
+    }
     if (!b.warnings.empty()) {
         std::string line = "Template " + b.name + ":";
         for (const auto& w : b.warnings) line += " " + w + ";";
@@ -577,6 +607,18 @@ void SortUnique(std::vector<std::string>& v) {
 }
 
 }  // namespace
+
+std::vector<std::string> Template::MissingParts(const json& j, const std::string& name) {
+    if (!j.is_object()) return {};
+    BuildState b;
+    b.name = name;
+    b.bare = true;
+    std::unique_ptr<Node> root = Node::MakeRoot(RootName(j, name));
+    b.root = root.get();
+    BuildNode(j, *root, b);
+    CheckParts(b);
+    return b.missing;
+}
 
 TemplateReferences Template::References(const json& j) {
     TemplateReferences out;

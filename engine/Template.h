@@ -41,12 +41,18 @@
 // paths from the template's root node ("" = the root). Components are added in list order; the
 // whole tree is built before any of them gets Awake.
 //
+// Parts. A class names the children it needs with `static constexpr std::string_view kParts[]`
+// (paths from the node that carries the class, like Node::Find takes them). Every build checks
+// them once the tree stands: a missing part is logged as an error naming the template, the class
+// and the path; the tree is still built, so the class must cope with the part being absent.
+//
 // Failures. Text that is not JSON, a root that is not an object, a type or class nobody
 // registered, or nesting deeper than kMaxDepth: nothing is built, the reason is logged and the
 // result is null. Fields of the wrong kind, non-object children or components, and references
 // to missing nodes are skipped with one logged warning for the template.
 // Main thread only.
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,19 +73,24 @@ public:
     using Factory = std::function<Component*(Node& node, const nlohmann::json& fields)>;
 
     // Registers T under `name` (replacing an earlier registration). If T has a member
-    // `void LoadFields(const nlohmann::json&)`, templates hand it their "fields" object.
+    // `void LoadFields(const nlohmann::json&)`, templates hand it their "fields" object; if it
+    // has `static constexpr std::string_view kParts[]`, those are the parts it needs.
     template <class T>
     static void Register(const std::string& name) {
         static_assert(std::is_base_of_v<Component, T>);
+        std::vector<std::string> parts;
+        if constexpr (requires { std::size(T::kParts); }) parts.assign(std::begin(T::kParts), std::end(T::kParts));
         Add(name, [](Node& node, const nlohmann::json& fields) -> Component* {
             T* c = node.AddComponent<T>();
             if constexpr (requires(T& t, const nlohmann::json& j) { t.LoadFields(j); }) {
                 c->LoadFields(fields);
             }
             return c;
-        });
+        }, std::move(parts));
     }
-    static void Add(const std::string& name, Factory factory);
+    static void Add(const std::string& name, Factory factory, std::vector<std::string> parts = {});
+    // The child paths the class needs (empty when it names none or is not registered).
+    static const std::vector<std::string>& Parts(const std::string& name);
     static void Remove(const std::string& name);
     static bool Has(const std::string& name);
     // Adds the class's component to `node`; null when the name is not registered.
@@ -87,7 +98,11 @@ public:
                              const nlohmann::json& fields = nlohmann::json::object());
 
 private:
-    static std::map<std::string, Factory>& Table();
+    struct Entry {
+        Factory factory;
+        std::vector<std::string> parts;
+    };
+    static std::map<std::string, Entry>& Table();
 };
 
 // What a template refers to, for asset checks: every list sorted, without repeats.
@@ -117,6 +132,9 @@ public:
     bool Exists(const std::string& path) const;
     // Walks the JSON without building anything; parts of the wrong kind are passed over.
     static TemplateReferences References(const nlohmann::json& j);
+    // The parts its classes need that the template lacks, as "Class needs \"Path\"" lines (in
+    // tree order). Builds the bare node tree only: no component is made, nothing is logged.
+    static std::vector<std::string> MissingParts(const nlohmann::json& j, const std::string& name);
     void ClearCache() { cache_.clear(); }
 
 private:
