@@ -73,6 +73,7 @@ struct BuildState {
     std::vector<std::function<void()>> links;  // references resolved once the tree stands
     std::vector<std::pair<Node*, std::string>> classed;  // nodes and the registered classes on them
     std::vector<std::string> missing;                   // parts those classes need and lack
+    std::vector<TemplateOrientation::Entry> oriented;    // nodes with portrait/landscape blocks
 
     void Warn(const Node& node, const std::string& what) {
         if (warnings.size() < 20) warnings.push_back("\"" + node.Name() + "\": " + what);
@@ -413,7 +414,19 @@ void AddComponentOf(const json& c, Node& n, BuildState& b) {
     else ComponentRegistry::Create(type, n, FieldsOf(c));  // registered: Check() made sure
 }
 
+// The node's rect with the block of one orientation laid over it.
+json RectFor(const json& j, const char* orientation) {
+    json rect = json::object();
+    if (auto it = j.find("rect"); it != j.end() && it->is_object()) rect = *it;
+    if (auto it = j.find(orientation); it != j.end() && it->is_object())
+        if (auto r = it->find("rect"); r != it->end() && r->is_object())
+            for (const auto& [k, v] : r->items()) rect[k] = v;
+    return rect;
+}
+
 void BuildNode(const json& j, Node& n, BuildState& b) {
+    if (j.contains("portrait") || j.contains("landscape"))
+        b.oriented.push_back({NodeRef(&n), RectFor(j, "portrait"), RectFor(j, "landscape")});
     std::string s;
     if (String(j, "tag", s, b, n)) n.SetTag(s);
     bool active = true;
@@ -475,6 +488,7 @@ void CheckParts(BuildState& b) {
 
 void Finish(BuildState& b) {
     for (auto& link : b.links) link();
+    if (!b.oriented.empty()) b.root->AddComponent<TemplateOrientation>()->entries = std::move(b.oriented);
     CheckParts(b);
     if (!b.missing.empty()) {
         std::string line = "Template " + b.name + ": missing parts:";
@@ -510,7 +524,28 @@ bool CheckRoot(const json& j, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// Expands `j` in the current context, logging what it could not resolve.
+json ExpandLogged(const json& j, const std::string& name) {
+    std::vector<std::string> problems;
+    json out = Single<Template>().Expand(j, name, problems);
+    for (const auto& p : problems) Log::Warning("Template " + name + ": " + p);
+    return out;
+}
+
+Node* BuildExpanded(const json& j, Node* parent, const std::string& name);
+
+}  // namespace
+
 Node* Template::Build(const json& j, Node* parent, const std::string& name) {
+    if (!j.is_object()) return BuildExpanded(j, parent, name);
+    return BuildExpanded(ExpandLogged(j, name), parent, name);
+}
+
+namespace {
+
+Node* BuildExpanded(const json& j, Node* parent, const std::string& name) {
     if (!parent) {
         Engine* e = CurrentEngine();
         if (!e) {
@@ -533,7 +568,11 @@ Node* Template::Build(const json& j, Node* parent, const std::string& name) {
     return root;
 }
 
-std::unique_ptr<Node> Template::BuildRoot(const json& j, const std::string& name) {
+}  // namespace
+
+std::unique_ptr<Node> Template::BuildRoot(const json& raw, const std::string& name) {
+    if (!CheckRoot(raw, name)) return nullptr;
+    const json j = ExpandLogged(raw, name);
     if (!CheckRoot(j, name)) return nullptr;
     BuildState b;
     b.name = name;
@@ -558,18 +597,163 @@ Node* Template::BuildFromText(const std::string& text, Node* parent, const std::
 }
 
 Node* Template::Instantiate(const std::string& path, Node* parent) {
-    auto it = cache_.find(path);
-    if (it == cache_.end()) {
-        std::shared_ptr<const json> parsed;
-        if (auto j = Single<Resources>().LoadJson(path)) parsed = std::make_shared<const json>(std::move(*j));
-        it = cache_.emplace(path, std::move(parsed)).first;
-    }
-    if (!it->second) {
+    auto keep = Expanded(path);  // held: a class's Awake may clear the cache
+    if (!keep) {
         Log::Error("Template " + path + ": cannot be loaded");
         return nullptr;
     }
-    auto keep = it->second;  // a class's Awake may clear the cache
-    return Build(*keep, parent, path);
+    return BuildExpanded(*keep, parent, path);
+}
+
+// ---- expansion ----
+
+namespace {
+
+// Lays `over` onto `base` (see the header: objects by key, children by name, components by
+// position).
+void MergeInto(json& base, const json& over) {
+    for (const auto& [key, value] : over.items()) {
+        auto it = base.find(key);
+        if (it == base.end()) {
+            base[key] = value;
+        } else if (key == "children" && it->is_array() && value.is_array()) {
+            for (const auto& child : value) {
+                json* same = nullptr;
+                if (child.is_object() && child.contains("name") && !child.contains("template"))
+                    for (auto& c : *it)
+                        if (c.is_object() && c.value("name", json()) == child["name"]) same = &c;
+                if (same) MergeInto(*same, child);
+                else it->push_back(child);
+            }
+        } else if (key == "components" && it->is_array() && value.is_array()) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (i < it->size() && (*it)[i].is_object() && value[i].is_object()) MergeInto((*it)[i], value[i]);
+                else it->push_back(value[i]);
+            }
+        } else if (it->is_object() && value.is_object() && key != "fields") {
+            MergeInto(*it, value);
+        } else {
+            *it = value;
+        }
+    }
+}
+
+bool IsColorKey(const std::string& key) {
+    return key == "color" || (key.size() > 5 && key.compare(key.size() - 5, 5, "Color") == 0);
+}
+
+}  // namespace
+
+const json& Template::Sheet() {
+    if (!sheet_) {
+        auto j = Single<Resources>().Resolve(kStyleSheet, {".json"}) ? Single<Resources>().LoadJson(kStyleSheet)
+                                                                      : std::optional<json>();
+        sheet_ = std::make_shared<const json>(j && j->is_object() ? std::move(*j) : json::object());
+    }
+    return *sheet_;
+}
+
+Color Template::StyleColor(const std::string& name, Color fallback) {
+    const json& sheet = Sheet();
+    auto colors = sheet.find("colors");
+    if (colors == sheet.end() || !colors->is_object() || !colors->contains(name)) return fallback;
+    BuildState b;
+    Node scratch("colour");
+    Color out = fallback;
+    return ColorValue(*colors, name.c_str(), out, b, scratch) ? out : fallback;
+}
+
+void Template::ExpandNode(json& j, int depth, const std::string& name, std::vector<std::string>& problems) {
+    if (!j.is_object() || depth > kMaxDepth) return;
+    if (auto t = j.find("template"); t != j.end()) {
+        json over = j;
+        over.erase("template");
+        if (!t->is_string()) {
+            problems.push_back("\"template\" is not text");
+            j = std::move(over);
+        } else {
+            const std::string base = t->get<std::string>();
+            auto expanded = std::find(expanding_.begin(), expanding_.end(), base) != expanding_.end()
+                                ? nullptr
+                                : Expanded(base, &problems);
+            if (!expanded) {
+                problems.push_back("base template \"" + base + "\" cannot be used");
+                j = std::move(over);
+            } else {
+                j = *expanded;
+                MergeInto(j, over);
+            }
+        }
+    }
+    const json& sheet = Sheet();
+    if (auto comps = j.find("components"); comps != j.end() && comps->is_array()) {
+        for (auto& c : *comps) {
+            if (!c.is_object()) continue;
+            if (auto st = c.find("style"); st != c.end()) {
+                const std::string style = st->is_string() ? st->get<std::string>() : "";
+                c.erase("style");
+                auto styles = sheet.find("styles");
+                const json* found = nullptr;
+                if (styles != sheet.end() && styles->is_object())
+                    if (auto f = styles->find(style); f != styles->end() && f->is_object()) found = &*f;
+                if (!found) {
+                    problems.push_back("no style \"" + style + "\"");
+                } else {
+                    json merged = *found;
+                    MergeInto(merged, c);
+                    c = std::move(merged);
+                }
+            }
+            for (auto& [key, value] : c.items()) {
+                if (!IsColorKey(key) || !value.is_string()) continue;
+                const std::string& v = value.get_ref<const std::string&>();
+                if (v.empty() || v[0] != '@') continue;
+                auto colors = sheet.find("colors");
+                const json* found = nullptr;
+                if (colors != sheet.end() && colors->is_object())
+                    if (auto f = colors->find(v.substr(1)); f != colors->end()) found = &*f;
+                if (found) value = *found;
+                else problems.push_back("no colour \"" + v + "\"");
+            }
+        }
+    }
+    if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
+        for (auto& k : *kids) ExpandNode(k, depth + 1, name, problems);
+}
+
+json Template::Expand(const json& j, const std::string& name, std::vector<std::string>& problems) {
+    json out = j;
+    ExpandNode(out, 0, name, problems);
+    return out;
+}
+
+std::shared_ptr<const json> Template::Expanded(const std::string& path, std::vector<std::string>* problems) {
+    auto it = cache_.find(path);
+    if (it != cache_.end() && !problems) return it->second;
+    std::shared_ptr<const json> out;
+    if (auto j = Single<Resources>().LoadJson(path)) {
+        std::vector<std::string> found;
+        expanding_.push_back(path);
+        json e = Expand(*j, path, found);
+        expanding_.pop_back();
+        out = std::make_shared<const json>(std::move(e));
+        if (problems) problems->insert(problems->end(), found.begin(), found.end());
+        else
+            for (const auto& p : found) Log::Warning("Template " + path + ": " + p);
+    }
+    cache_[path] = out;
+    return out;
+}
+
+void Template::Orient(Node& root, bool landscape) {
+    auto* o = root.GetComponent<TemplateOrientation>();
+    if (!o) return;
+    BuildState b;
+    b.name = root.Name();
+    b.root = &root;
+    for (const auto& e : o->entries)
+        if (Node* n = e.node.Get()) ApplyRect(landscape ? e.landscape : e.portrait, *n, b);
+    Finish(b);
 }
 
 namespace {
@@ -608,8 +792,10 @@ void SortUnique(std::vector<std::string>& v) {
 
 }  // namespace
 
-std::vector<std::string> Template::MissingParts(const json& j, const std::string& name) {
-    if (!j.is_object()) return {};
+std::vector<std::string> Template::MissingParts(const json& raw, const std::string& name) {
+    if (!raw.is_object()) return {};
+    std::vector<std::string> problems;
+    const json j = Single<Template>().Expand(raw, name, problems);
     BuildState b;
     b.name = name;
     b.bare = true;

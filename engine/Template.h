@@ -41,6 +41,20 @@
 // paths from the template's root node ("" = the root). Components are added in list order; the
 // whole tree is built before any of them gets Awake.
 //
+// Expansion, before anything is built (Expanded, Build):
+//   "template": "Prefabs/Other"   on a node: the node starts as that template's (expanded) root and
+//                  its own fields are laid over it. Objects merge key by key, "children" by name
+//                  (a child of a new name is added at the end), "components" by position; any
+//                  other value replaces the template's.
+//   "style": "name"   on a component: the named style of the style sheet (kStyleSheet) comes
+//                  first, the component's own fields over it.
+//   "@name"        as a colour: the named colour of the style sheet.
+//   "portrait": {"rect": {...}}, "landscape": {...}   on a node: the rect fields for that
+//                  orientation, over the node's own "rect". The tree is built with its own rect;
+//                  Orient() lays the blocks of one orientation over it (views do so in Layout).
+// A base that cannot be loaded, a nesting circle, an unknown style or colour: logged (and listed
+// by the asset check); the part is built without it.
+//
 // Parts. A class names the children it needs with `static constexpr std::string_view kParts[]`
 // (paths from the node that carries the class, like Node::Find takes them). Every build checks
 // them once the tree stands: a missing part is logged as an error naming the template, the class
@@ -63,6 +77,7 @@
 
 #include "engine/Component.h"
 #include "engine/Node.h"
+#include "engine/Platform.h"
 
 namespace Eng {
 
@@ -113,9 +128,22 @@ struct TemplateReferences {
     std::vector<std::string> keys;     // localization keys of texts
 };
 
+// What Orient() needs: the nodes of a tree that have orientation blocks, with the rect of each
+// orientation. Put on the root by the build when the template has blocks.
+class TemplateOrientation : public Component {
+public:
+    struct Entry {
+        NodeRef node;
+        nlohmann::json portrait, landscape;  // whole rect objects
+    };
+    std::vector<Entry> entries;
+};
+
 class Template {
 public:
     static constexpr int kMaxDepth = 64;
+    // The style sheet: {"colors": {name: colour}, "styles": {name: {component fields}}}.
+    static constexpr const char* kStyleSheet = "Prefabs/Styles/UI";
 
     // Builds "Prefabs/Name" (a resource path) under `parent` (the engine's scene root when null).
     // Returns the new root node, or null (logged).
@@ -128,6 +156,18 @@ public:
     // From JSON text; null when it does not parse.
     static Node* BuildFromText(const std::string& text, Node* parent, const std::string& name);
 
+    // The template at `path` with its nesting, styles and colours resolved (kept for later
+    // calls); null when it cannot be loaded. Problems are added to `problems` when given, else
+    // logged once.
+    std::shared_ptr<const nlohmann::json> Expanded(const std::string& path, std::vector<std::string>* problems = nullptr);
+    // The same for JSON at hand; `name` names it in problem lines.
+    nlohmann::json Expand(const nlohmann::json& j, const std::string& name, std::vector<std::string>& problems);
+    // A colour of the style sheet, for what code paints itself; `fallback` when it has none.
+    Color StyleColor(const std::string& name, Color fallback = {0, 0, 0, 1});
+    // Lays the portrait or landscape blocks of the template `root` was built from over its
+    // nodes; nothing when it has none.
+    static void Orient(Node& root, bool landscape);
+
     // Whether a template file exists (for asset checks).
     bool Exists(const std::string& path) const;
     // Walks the JSON without building anything; parts of the wrong kind are passed over.
@@ -135,10 +175,18 @@ public:
     // The parts its classes need that the template lacks, as "Class needs \"Path\"" lines (in
     // tree order). Builds the bare node tree only: no component is made, nothing is logged.
     static std::vector<std::string> MissingParts(const nlohmann::json& j, const std::string& name);
-    void ClearCache() { cache_.clear(); }
+    void ClearCache() {
+        cache_.clear();
+        sheet_.reset();
+    }
 
 private:
-    std::map<std::string, std::shared_ptr<const nlohmann::json>> cache_;  // null for failures
+    const nlohmann::json& Sheet();
+    void ExpandNode(nlohmann::json& j, int depth, const std::string& name, std::vector<std::string>& problems);
+
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> cache_;  // expanded; null for failures
+    std::vector<std::string> expanding_;                                  // bases being expanded
+    std::shared_ptr<const nlohmann::json> sheet_;
 };
 
 }  // namespace Eng
