@@ -424,14 +424,88 @@ json RectFor(const json& j, const char* orientation) {
     return rect;
 }
 
+// The node's container for one orientation: the block's "layout", else its own; null for none.
+json LayoutFor(const json& j, const char* orientation) {
+    if (auto it = j.find(orientation); it != j.end() && it->is_object())
+        if (auto l = it->find("layout"); l != it->end()) return *l;
+    if (auto l = j.find("layout"); l != j.end()) return *l;
+    return nullptr;
+}
+
+// Places the children of `n` as the container `l` says.
+void ApplyLayout(const json& l, Node& n, BuildState& b) {
+    if (l.is_null()) return;
+    if (!l.is_object()) {
+        b.Warn(n, "\"layout\" is not an object");
+        return;
+    }
+    std::string kind;
+    String(l, "kind", kind, b, n);
+    Vec2 origin{0, 0}, step{0, 0}, cell{0, 0};
+    Vector2(l, "origin", origin, b, n);
+    const bool sized = Vector2(l, "cell", cell, b, n);
+    float columns = 0, rows = 0, d = 0;
+    if (kind == "column" || kind == "row") {
+        Number(l, "step", d, b, n);
+    } else if (kind == "grid") {
+        Vector2(l, "step", step, b, n);
+        Number(l, "columns", columns, b, n);
+        Number(l, "rows", rows, b, n);
+        if (columns < 1 && rows < 1) {
+            b.Warn(n, "grid \"layout\" without \"columns\" or \"rows\"");
+            return;
+        }
+    } else {
+        b.Warn(n, "unknown \"layout\" kind \"" + kind + "\"");
+        return;
+    }
+    for (size_t i = 0; i < n.ChildCount(); ++i) {
+        Node* c = n.Child(i);
+        const float k = static_cast<float>(i);
+        Vec2 at = origin;
+        if (kind == "column") at.y -= k * d;
+        else if (kind == "row") at.x += k * d;
+        else {
+            const size_t per = static_cast<size_t>(columns >= 1 ? columns : rows);
+            const float major = static_cast<float>(i / per), minor = static_cast<float>(i % per);
+            const float col = columns >= 1 ? minor : major, row = columns >= 1 ? major : minor;
+            at = {origin.x + col * step.x, origin.y - row * step.y};
+        }
+        if (sized) c->SetSizeDelta(cell);
+        c->SetAnchoredPosition(at);
+    }
+}
+
+// A field one orientation's block sets and the node's rect leaves out takes the built node's
+// value in the other orientation, so that turning back restores it.
+void FillFromNode(json& rect, const json& other, const Node& n) {
+    auto vec = [](Vec2 v) { return json::array({v.x, v.y}); };
+    for (const auto& [key, value] : other.items()) {
+        if (rect.contains(key)) continue;
+        if (key == "position") rect[key] = vec(n.AnchoredPosition());
+        else if (key == "size") rect[key] = vec(n.SizeDelta());
+        else if (key == "anchorMin") rect[key] = vec(n.AnchorMin());
+        else if (key == "anchorMax") rect[key] = vec(n.AnchorMax());
+        else if (key == "pivot") rect[key] = vec(n.Pivot());
+    }
+}
+
+void RecordOrientation(const json& j, Node& n, BuildState& b) {
+    if (!j.contains("portrait") && !j.contains("landscape")) return;
+    json portrait = RectFor(j, "portrait"), landscape = RectFor(j, "landscape");
+    FillFromNode(portrait, landscape, n);
+    FillFromNode(landscape, portrait, n);
+    b.oriented.push_back({NodeRef(&n), std::move(portrait), std::move(landscape), LayoutFor(j, "portrait"),
+                          LayoutFor(j, "landscape")});
+}
+
 void BuildNode(const json& j, Node& n, BuildState& b) {
-    if (j.contains("portrait") || j.contains("landscape"))
-        b.oriented.push_back({NodeRef(&n), RectFor(j, "portrait"), RectFor(j, "landscape")});
     std::string s;
     if (String(j, "tag", s, b, n)) n.SetTag(s);
     bool active = true;
     if (Bool(j, "active", active, b, n) && !active) n.SetActive(false);
     if (auto it = j.find("rect"); it != j.end()) ApplyRect(*it, n, b);
+    RecordOrientation(j, n, b);
     if (auto it = j.find("scale"); it != j.end()) {
         float v[2];
         if (Floats(json::array({*it}), v, 1)) n.SetLocalScale(v[0]);
@@ -478,6 +552,7 @@ void BuildNode(const json& j, Node& n, BuildState& b) {
             BuildNode(k, *Node::Create(childName, &n), b);
         }
     }
+    if (auto it = j.find("layout"); it != j.end()) ApplyLayout(*it, n, b);
 }
 
 void CheckParts(BuildState& b) {
@@ -611,27 +686,27 @@ namespace {
 
 // Lays `over` onto `base` (see the header: objects by key, children by name, components by
 // position).
-void MergeInto(json& base, const json& over) {
+void MergeInto(json& base, const json& over, bool addNew = true) {
     for (const auto& [key, value] : over.items()) {
         auto it = base.find(key);
         if (it == base.end()) {
-            base[key] = value;
+            if (addNew || key != "children") base[key] = value;
         } else if (key == "children" && it->is_array() && value.is_array()) {
             for (const auto& child : value) {
                 json* same = nullptr;
                 if (child.is_object() && child.contains("name") && !child.contains("template"))
                     for (auto& c : *it)
                         if (c.is_object() && c.value("name", json()) == child["name"]) same = &c;
-                if (same) MergeInto(*same, child);
-                else it->push_back(child);
+                if (same) MergeInto(*same, child, addNew);
+                else if (addNew) it->push_back(child);
             }
         } else if (key == "components" && it->is_array() && value.is_array()) {
             for (size_t i = 0; i < value.size(); ++i) {
-                if (i < it->size() && (*it)[i].is_object() && value[i].is_object()) MergeInto((*it)[i], value[i]);
+                if (i < it->size() && (*it)[i].is_object() && value[i].is_object()) MergeInto((*it)[i], value[i], addNew);
                 else it->push_back(value[i]);
             }
         } else if (it->is_object() && value.is_object() && key != "fields") {
-            MergeInto(*it, value);
+            MergeInto(*it, value, addNew);
         } else {
             *it = value;
         }
@@ -717,6 +792,14 @@ void Template::ExpandNode(json& j, int depth, const std::string& name, std::vect
             }
         }
     }
+    if (auto each = j.find("each"); each != j.end()) {
+        json over = *each;
+        j.erase("each");
+        if (!over.is_object()) problems.push_back("\"each\" is not an object");
+        else if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
+            for (auto& k : *kids)
+                if (k.is_object()) MergeInto(k, over, false);
+    }
     if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
         for (auto& k : *kids) ExpandNode(k, depth + 1, name, problems);
 }
@@ -751,8 +834,11 @@ void Template::Orient(Node& root, bool landscape) {
     BuildState b;
     b.name = root.Name();
     b.root = &root;
+    // Rects first, then containers: a container places its children over their own rects.
     for (const auto& e : o->entries)
         if (Node* n = e.node.Get()) ApplyRect(landscape ? e.landscape : e.portrait, *n, b);
+    for (const auto& e : o->entries)
+        if (Node* n = e.node.Get()) ApplyLayout(landscape ? e.landscapeLayout : e.portraitLayout, *n, b);
     Finish(b);
 }
 

@@ -134,4 +134,40 @@ TEST_F(TemplateExpand, MissingPartsAreListedAndLoggedButTheTreeIsBuilt) {
     EXPECT_NE(log[0].find("Template Prefabs/Box1: missing parts: NeedsTitle needs \"Box/Ok\""), std::string::npos) << log[0];
 }
 
+TEST_F(TemplateExpand, ContainersPlaceTheirChildrenAndEachReachesThePartsTheyHave) {
+    Write("Prefabs/Rows.json", R"({
+      "name": "Rows",
+      "layout": {"kind": "column", "origin": [0, 100], "step": 40, "cell": [300, 30]},
+      "landscape": {"layout": {"kind": "grid", "rows": 2, "origin": [-50, 60], "step": [100, 50]}},
+      "each": {"children": [{"name": "Mark", "landscape": {"rect": {"position": [9, 9]}}},
+                            {"name": "Pair", "layout": {"kind": "row", "origin": [-10, 0], "step": 20}}]},
+      "children": [
+        {"name": "A", "children": [{"name": "Mark"}]},
+        {"name": "B", "children": [{"name": "Pair", "children": [{"name": "L"}, {"name": "R"}]}]},
+        {"name": "C"}
+      ]
+    })");
+    Node* root = Eng::Single<Template>().Instantiate("Prefabs/Rows", parent.get());
+    ASSERT_NE(root, nullptr);
+    using V = Eng::Vec2;
+    const auto at = [&](const char* path) { return root->Find(path)->AnchoredPosition(); };
+    EXPECT_EQ(at("A"), (V{0, 100}));
+    EXPECT_EQ(at("B"), (V{0, 60}));
+    EXPECT_EQ(at("C"), (V{0, 20}));
+    EXPECT_EQ(root->Find("C")->SizeDelta(), (V{300, 30}));
+    EXPECT_EQ(at("B/Pair/L"), (V{-10, 0}));
+    EXPECT_EQ(at("B/Pair/R"), (V{10, 0}));
+    EXPECT_EQ(root->Find("A/Pair"), nullptr);  // "each" adds no part a child lacks
+    EXPECT_EQ(root->Find("C/Mark"), nullptr);
+    Template::Orient(*root, true);  // top to bottom, then across
+    EXPECT_EQ(at("A"), (V{-50, 60}));
+    EXPECT_EQ(at("B"), (V{-50, 10}));
+    EXPECT_EQ(at("C"), (V{50, 60}));
+    EXPECT_EQ(at("A/Mark"), (V{9, 9}));
+    Template::Orient(*root, false);
+    EXPECT_EQ(at("C"), (V{0, 20}));
+    EXPECT_EQ(at("A/Mark"), (V{0, 0}));
+    EXPECT_EQ(Eng::Log::TakeCaptured(), std::vector<std::string>{});
+}
+
 }  // namespace
