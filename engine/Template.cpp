@@ -444,7 +444,8 @@ void ApplyLayout(const json& l, Node& n, BuildState& b) {
     Vec2 origin{0, 0}, step{0, 0}, cell{0, 0};
     Vector2(l, "origin", origin, b, n);
     const bool sized = Vector2(l, "cell", cell, b, n);
-    float columns = 0, rows = 0, d = 0;
+    float columns = 0, rows = 0, d = 0, first = 0;
+    Number(l, "first", first, b, n);
     if (kind == "column" || kind == "row") {
         Number(l, "step", d, b, n);
     } else if (kind == "grid") {
@@ -459,8 +460,9 @@ void ApplyLayout(const json& l, Node& n, BuildState& b) {
         b.Warn(n, "unknown \"layout\" kind \"" + kind + "\"");
         return;
     }
-    for (size_t i = 0; i < n.ChildCount(); ++i) {
-        Node* c = n.Child(i);
+    const size_t skip = first > 0 ? static_cast<size_t>(first) : 0;
+    for (size_t i = 0; i + skip < n.ChildCount(); ++i) {
+        Node* c = n.Child(i + skip);
         const float k = static_cast<float>(i);
         Vec2 at = origin;
         if (kind == "column") at.y -= k * d;
@@ -495,8 +497,16 @@ void RecordOrientation(const json& j, Node& n, BuildState& b) {
     json portrait = RectFor(j, "portrait"), landscape = RectFor(j, "landscape");
     FillFromNode(portrait, landscape, n);
     FillFromNode(landscape, portrait, n);
+    auto activeFor = [&](const char* orientation) -> json {
+        auto it = j.find(orientation);
+        if (it != j.end() && it->is_object())
+            if (auto a = it->find("active"); a != it->end() && a->is_boolean()) return *a;
+        auto other = j.find(std::string(orientation) == "portrait" ? "landscape" : "portrait");
+        if (other != j.end() && other->is_object() && other->contains("active")) return j.value("active", true);
+        return nullptr;
+    };
     b.oriented.push_back({NodeRef(&n), std::move(portrait), std::move(landscape), LayoutFor(j, "portrait"),
-                          LayoutFor(j, "landscape")});
+                          LayoutFor(j, "landscape"), activeFor("portrait"), activeFor("landscape")});
 }
 
 void BuildNode(const json& j, Node& n, BuildState& b) {
@@ -835,8 +845,13 @@ void Template::Orient(Node& root, bool landscape) {
     b.name = root.Name();
     b.root = &root;
     // Rects first, then containers: a container places its children over their own rects.
-    for (const auto& e : o->entries)
-        if (Node* n = e.node.Get()) ApplyRect(landscape ? e.landscape : e.portrait, *n, b);
+    for (const auto& e : o->entries) {
+        Node* n = e.node.Get();
+        if (!n) continue;
+        ApplyRect(landscape ? e.landscape : e.portrait, *n, b);
+        const json& active = landscape ? e.landscapeActive : e.portraitActive;
+        if (active.is_boolean()) n->SetActive(active.get<bool>());
+    }
     for (const auto& e : o->entries)
         if (Node* n = e.node.Get()) ApplyLayout(landscape ? e.landscapeLayout : e.portraitLayout, *n, b);
     Finish(b);

@@ -52,7 +52,7 @@
 //   "portrait": {"rect": {...}}, "landscape": {...}   on a node: the rect fields for that
 //                  orientation, over the node's own "rect". The tree is built with its own rect;
 //                  Orient() lays the blocks of one orientation over it (views do so in Layout).
-//                  A block may also hold a "layout" (below) for that orientation.
+//                  A block may also hold "active" and a "layout" (below) for that orientation.
 //   "each": {node fields}   laid over every child, like an override, on the parts they have
 //                  (a child name in it that a child lacks is passed over for that child).
 //
@@ -62,7 +62,7 @@
 //   {"kind": "row", "origin": [x, y], "step": dx}           child i at origin + (i*dx, 0)
 //   {"kind": "grid", "origin": [x, y], "step": [dx, dy], "columns": n}   left to right, then down;
 //          with "rows": m instead, top to bottom, then across
-//   "cell": [w, h]   optional, every child's size
+//   "cell": [w, h]   optional, every child's size; "first": n   leaves the first n children alone
 // A base that cannot be loaded, a nesting circle, an unknown style or colour: logged (and listed
 // by the asset check); the part is built without it.
 //
@@ -147,6 +147,7 @@ public:
         NodeRef node;
         nlohmann::json portrait, landscape;  // whole rect objects
         nlohmann::json portraitLayout, landscapeLayout;  // null: no container
+        nlohmann::json portraitActive, landscapeActive;  // null: as built
     };
     std::vector<Entry> entries;
 };
