@@ -460,7 +460,10 @@ void ApplyLayout(const json& l, Node& n, BuildState& b) {
         b.Warn(n, "unknown \"layout\" kind \"" + kind + "\"");
         return;
     }
+    bool centerLast = false;
+    Bool(l, "centerLast", centerLast, b, n);
     const size_t skip = first > 0 ? static_cast<size_t>(first) : 0;
+    const size_t count = n.ChildCount() > skip ? n.ChildCount() - skip : 0;
     for (size_t i = 0; i + skip < n.ChildCount(); ++i) {
         Node* c = n.Child(i + skip);
         const float k = static_cast<float>(i);
@@ -472,6 +475,8 @@ void ApplyLayout(const json& l, Node& n, BuildState& b) {
             const float major = static_cast<float>(i / per), minor = static_cast<float>(i % per);
             const float col = columns >= 1 ? minor : major, row = columns >= 1 ? major : minor;
             at = {origin.x + col * step.x, origin.y - row * step.y};
+            const size_t inRow = std::min(per, count - static_cast<size_t>(major) * per);
+            if (centerLast && columns >= 1 && inRow < per) at.x += static_cast<float>(per - inRow) * step.x / 2;
         }
         if (sized) c->SetSizeDelta(cell);
         c->SetAnchoredPosition(at);

@@ -61,7 +61,8 @@
 //   {"kind": "column", "origin": [x, y], "step": dy}        child i at origin - (0, i*dy)
 //   {"kind": "row", "origin": [x, y], "step": dx}           child i at origin + (i*dx, 0)
 //   {"kind": "grid", "origin": [x, y], "step": [dx, dy], "columns": n}   left to right, then down;
-//          with "rows": m instead, top to bottom, then across
+//          with "rows": m instead, top to bottom, then across; "centerLast": true centres a
+//          short last row (by columns only)
 //   "cell": [w, h]   optional, every child's size; "first": n   leaves the first n children alone
 // A base that cannot be loaded, a nesting circle, an unknown style or colour: logged (and listed
 // by the asset check); the part is built without it.

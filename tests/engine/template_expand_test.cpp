@@ -170,4 +170,22 @@ TEST_F(TemplateExpand, ContainersPlaceTheirChildrenAndEachReachesThePartsTheyHav
     EXPECT_EQ(Eng::Log::TakeCaptured(), std::vector<std::string>{});
 }
 
+TEST_F(TemplateExpand, AGridLeavesItsFirstChildrenAloneAndCentresAShortLastRow) {
+    Write("Prefabs/Grid.json", R"({
+      "name": "Grid",
+      "layout": {"kind": "grid", "columns": 3, "first": 1, "centerLast": true, "origin": [-100, 50], "step": [100, 80]},
+      "children": [{"name": "Proto", "rect": {"position": [7, 7]}}, {"name": "A"}, {"name": "B"}, {"name": "C"},
+                   {"name": "D"}, {"name": "E"}]
+    })");
+    Node* root = Eng::Single<Template>().Instantiate("Prefabs/Grid", parent.get());
+    ASSERT_NE(root, nullptr);
+    using V = Eng::Vec2;
+    const auto at = [&](const char* path) { return root->Find(path)->AnchoredPosition(); };
+    EXPECT_EQ(at("Proto"), (V{7, 7}));
+    EXPECT_EQ(at("A"), (V{-100, 50}));
+    EXPECT_EQ(at("C"), (V{100, 50}));
+    EXPECT_EQ(at("D"), (V{-50, -30}));
+    EXPECT_EQ(at("E"), (V{50, -30}));
+}
+
 }  // namespace
