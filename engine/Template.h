@@ -3,7 +3,8 @@
 // assets/Prefabs/Card.json (once per context; the parsed text is kept) and builds its tree under
 // `parent`. Views find their parts by child name (Node::Find).
 //
-// Format. A template is one node object:
+// Format. A template is one node object (tools/templates/format_templates.py writes the files in
+// their compact form: short arrays and small objects on one line):
 //
 //   {
 //     "name": "Card",              default: the template's file name (root), "Node" (children)

@@ -48,6 +48,23 @@ TEST_F(TemplateParts, EveryTemplateBuildsWithThePartsItsClassesNeed) {
     }
 }
 
+// The files stay in the formatter's compact form: no array is spread one number a line.
+TEST(TemplateFiles, NoLineHoldsANumberAlone) {
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(SOL_SOURCE_DIR) / "assets" / "Prefabs")) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            const auto a = line.find_first_not_of(" \t");
+            const auto b = line.find_last_not_of(" \t,");
+            if (a == std::string::npos) continue;
+            const std::string v = line.substr(a, b - a + 1);
+            EXPECT_FALSE(!v.empty() && v.find_first_not_of("-0123456789.") == std::string::npos)
+                << e.path() << ":" << n << " (run tools/templates/format_templates.py)";
+        }
+    }
+}
+
 TEST_F(TemplateParts, ARenamedPartIsLoggedAndTheViewStillWorks) {
     const fs::path file = assets_ / "Prefabs" / "UIMessageBoxOK.json";
     std::stringstream text;
