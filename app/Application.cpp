@@ -24,6 +24,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "engine/Template.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSetup.h"
@@ -295,7 +296,7 @@ AssetCheckInput CodeReferences() {
     in.codeTemplates.assign(std::begin(Quen::Templates::kAll), std::end(Quen::Templates::kAll));
     in.codeClips.assign(std::begin(Quen::Clips::kAll), std::end(Quen::Clips::kAll));
     in.codeTextKeys = {"menu.magic_fail", "title.magicwand", "title.nomoremove", "statistice.resetConfirm"};
-    in.files = {"level.bytes", "Theme/theme.json"};
+    in.files = {"level.bytes", "Theme/theme.json", std::string(Eng::Template::kStyleSheet) + ".json"};
     in.fonts = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"};
     AddDialogAssetReferences(in);
     return in;

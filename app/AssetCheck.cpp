@@ -60,11 +60,14 @@ struct Checker {
 
     void Template(const std::string& path) {
         if (!First("template", path)) return;
-        auto j = res.LoadJson(path);
+        std::vector<std::string> problems;
+        auto j = Eng::Single<Eng::Template>().Expanded(path, &problems);
         if (!j) {
             Fail("template " + path);
             return;
         }
+        for (const auto& p : problems) Fail("in template " + path + ": " + p);
+        for (const auto& m : Eng::Template::MissingParts(*j, path)) Fail("part: " + m + " (" + path + ")");
         Eng::TemplateReferences refs = Eng::Template::References(*j);
         templateClips.insert(refs.clips.begin(), refs.clips.end());
         for (const auto& s : refs.sprites) Sprite(s, path);

@@ -22,13 +22,19 @@ using nlohmann::json;
 
 // ---- ComponentRegistry ----
 
-std::map<std::string, ComponentRegistry::Factory>& ComponentRegistry::Table() {
-    static std::map<std::string, Factory> table;
+std::map<std::string, ComponentRegistry::Entry>& ComponentRegistry::Table() {
+    static std::map<std::string, Entry> table;
     return table;
 }
 
-void ComponentRegistry::Add(const std::string& name, Factory factory) {
-    if (factory) Table()[name] = std::move(factory);
+void ComponentRegistry::Add(const std::string& name, Factory factory, std::vector<std::string> parts) {
+    if (factory) Table()[name] = Entry{std::move(factory), std::move(parts)};
+}
+
+const std::vector<std::string>& ComponentRegistry::Parts(const std::string& name) {
+    static const std::vector<std::string> none;
+    auto it = Table().find(name);
+    return it == Table().end() ? none : it->second.parts;
 }
 
 void ComponentRegistry::Remove(const std::string& name) { Table().erase(name); }
@@ -38,7 +44,7 @@ bool ComponentRegistry::Has(const std::string& name) { return Table().count(name
 Component* ComponentRegistry::Create(const std::string& name, Node& node, const json& fields) {
     auto it = Table().find(name);
     if (it == Table().end()) return nullptr;
-    return it->second(node, fields);
+    return it->second.factory(node, fields);
 }
 
 // ---- building ----
@@ -63,7 +69,11 @@ struct BuildState {
     std::string name;  // the template, for log lines
     std::vector<std::string> warnings;
     Node* root = nullptr;
+    bool bare = false;  // nodes only: no components (for part checks)
     std::vector<std::function<void()>> links;  // references resolved once the tree stands
+    std::vector<std::pair<Node*, std::string>> classed;  // nodes and the registered classes on them
+    std::vector<std::string> missing;                   // parts those classes need and lack
+    std::vector<TemplateOrientation::Entry> oriented;    // nodes with portrait/landscape blocks
 
     void Warn(const Node& node, const std::string& what) {
         if (warnings.size() < 20) warnings.push_back("\"" + node.Name() + "\": " + what);
@@ -404,12 +414,113 @@ void AddComponentOf(const json& c, Node& n, BuildState& b) {
     else ComponentRegistry::Create(type, n, FieldsOf(c));  // registered: Check() made sure
 }
 
+// The node's rect with the block of one orientation laid over it.
+json RectFor(const json& j, const char* orientation) {
+    json rect = json::object();
+    if (auto it = j.find("rect"); it != j.end() && it->is_object()) rect = *it;
+    if (auto it = j.find(orientation); it != j.end() && it->is_object())
+        if (auto r = it->find("rect"); r != it->end() && r->is_object())
+            for (const auto& [k, v] : r->items()) rect[k] = v;
+    return rect;
+}
+
+// The node's container for one orientation: the block's "layout", else its own; null for none.
+json LayoutFor(const json& j, const char* orientation) {
+    if (auto it = j.find(orientation); it != j.end() && it->is_object())
+        if (auto l = it->find("layout"); l != it->end()) return *l;
+    if (auto l = j.find("layout"); l != j.end()) return *l;
+    return nullptr;
+}
+
+// Places the children of `n` as the container `l` says.
+void ApplyLayout(const json& l, Node& n, BuildState& b) {
+    if (l.is_null()) return;
+    if (!l.is_object()) {
+        b.Warn(n, "\"layout\" is not an object");
+        return;
+    }
+    std::string kind;
+    String(l, "kind", kind, b, n);
+    Vec2 origin{0, 0}, step{0, 0}, cell{0, 0};
+    Vector2(l, "origin", origin, b, n);
+    const bool sized = Vector2(l, "cell", cell, b, n);
+    float columns = 0, rows = 0, d = 0, first = 0;
+    Number(l, "first", first, b, n);
+    if (kind == "column" || kind == "row") {
+        Number(l, "step", d, b, n);
+    } else if (kind == "grid") {
+        Vector2(l, "step", step, b, n);
+        Number(l, "columns", columns, b, n);
+        Number(l, "rows", rows, b, n);
+        if (columns < 1 && rows < 1) {
+            b.Warn(n, "grid \"layout\" without \"columns\" or \"rows\"");
+            return;
+        }
+    } else {
+        b.Warn(n, "unknown \"layout\" kind \"" + kind + "\"");
+        return;
+    }
+    bool centerLast = false;
+    Bool(l, "centerLast", centerLast, b, n);
+    const size_t skip = first > 0 ? static_cast<size_t>(first) : 0;
+    const size_t count = n.ChildCount() > skip ? n.ChildCount() - skip : 0;
+    for (size_t i = 0; i + skip < n.ChildCount(); ++i) {
+        Node* c = n.Child(i + skip);
+        const float k = static_cast<float>(i);
+        Vec2 at = origin;
+        if (kind == "column") at.y -= k * d;
+        else if (kind == "row") at.x += k * d;
+        else {
+            const size_t per = static_cast<size_t>(columns >= 1 ? columns : rows);
+            const float major = static_cast<float>(i / per), minor = static_cast<float>(i % per);
+            const float col = columns >= 1 ? minor : major, row = columns >= 1 ? major : minor;
+            at = {origin.x + col * step.x, origin.y - row * step.y};
+            const size_t inRow = std::min(per, count - static_cast<size_t>(major) * per);
+            if (centerLast && columns >= 1 && inRow < per) at.x += static_cast<float>(per - inRow) * step.x / 2;
+        }
+        if (sized) c->SetSizeDelta(cell);
+        c->SetAnchoredPosition(at);
+    }
+}
+
+// A field one orientation's block sets and the node's rect leaves out takes the built node's
+// value in the other orientation, so that turning back restores it.
+void FillFromNode(json& rect, const json& other, const Node& n) {
+    auto vec = [](Vec2 v) { return json::array({v.x, v.y}); };
+    for (const auto& [key, value] : other.items()) {
+        if (rect.contains(key)) continue;
+        if (key == "position") rect[key] = vec(n.AnchoredPosition());
+        else if (key == "size") rect[key] = vec(n.SizeDelta());
+        else if (key == "anchorMin") rect[key] = vec(n.AnchorMin());
+        else if (key == "anchorMax") rect[key] = vec(n.AnchorMax());
+        else if (key == "pivot") rect[key] = vec(n.Pivot());
+    }
+}
+
+void RecordOrientation(const json& j, Node& n, BuildState& b) {
+    if (!j.contains("portrait") && !j.contains("landscape")) return;
+    json portrait = RectFor(j, "portrait"), landscape = RectFor(j, "landscape");
+    FillFromNode(portrait, landscape, n);
+    FillFromNode(landscape, portrait, n);
+    auto activeFor = [&](const char* orientation) -> json {
+        auto it = j.find(orientation);
+        if (it != j.end() && it->is_object())
+            if (auto a = it->find("active"); a != it->end() && a->is_boolean()) return *a;
+        auto other = j.find(std::string(orientation) == "portrait" ? "landscape" : "portrait");
+        if (other != j.end() && other->is_object() && other->contains("active")) return j.value("active", true);
+        return nullptr;
+    };
+    b.oriented.push_back({NodeRef(&n), std::move(portrait), std::move(landscape), LayoutFor(j, "portrait"),
+                          LayoutFor(j, "landscape"), activeFor("portrait"), activeFor("landscape")});
+}
+
 void BuildNode(const json& j, Node& n, BuildState& b) {
     std::string s;
     if (String(j, "tag", s, b, n)) n.SetTag(s);
     bool active = true;
     if (Bool(j, "active", active, b, n) && !active) n.SetActive(false);
     if (auto it = j.find("rect"); it != j.end()) ApplyRect(*it, n, b);
+    RecordOrientation(j, n, b);
     if (auto it = j.find("scale"); it != j.end()) {
         float v[2];
         if (Floats(json::array({*it}), v, 1)) n.SetLocalScale(v[0]);
@@ -423,13 +534,22 @@ void BuildNode(const json& j, Node& n, BuildState& b) {
         if (!it->is_array()) b.Warn(n, "\"components\" is not a list");
         else
             for (const auto& c : *it) {
-                if (c.is_object()) AddComponentOf(c, n, b);
-                else b.Warn(n, "a component that is not an object");
+                if (!c.is_object()) {
+                    b.Warn(n, "a component that is not an object");
+                    continue;
+                }
+                const std::string type = TypeOf(c);
+                if (!type.empty() && !IsBuiltin(type)) b.classed.emplace_back(&n, type);
+                if (!b.bare) AddComponentOf(c, n, b);
             }
     }
     if (auto it = j.find("class"); it != j.end()) {
-        if (it->is_string()) ComponentRegistry::Create(it->get<std::string>(), n, FieldsOf(j));
-        else b.Warn(n, "\"class\" is not text");
+        if (it->is_string()) {
+            b.classed.emplace_back(&n, it->get<std::string>());
+            if (!b.bare) ComponentRegistry::Create(it->get<std::string>(), n, FieldsOf(j));
+        } else {
+            b.Warn(n, "\"class\" is not text");
+        }
     }
 
     if (auto it = j.find("children"); it != j.end()) {
@@ -447,10 +567,24 @@ void BuildNode(const json& j, Node& n, BuildState& b) {
             BuildNode(k, *Node::Create(childName, &n), b);
         }
     }
+    if (auto it = j.find("layout"); it != j.end()) ApplyLayout(*it, n, b);
+}
+
+void CheckParts(BuildState& b) {
+    for (const auto& [node, cls] : b.classed)
+        for (const std::string& part : ComponentRegistry::Parts(cls))
+            if (!node->Find(part)) b.missing.push_back(cls + " needs \"" + part + "\"");
 }
 
 void Finish(BuildState& b) {
     for (auto& link : b.links) link();
+    if (!b.oriented.empty()) b.root->AddComponent<TemplateOrientation>()->entries = std::move(b.oriented);
+    CheckParts(b);
+    if (!b.missing.empty()) {
+        std::string line = "Template " + b.name + ": missing parts:";
+        for (const auto& m : b.missing) line += " " + m + ";";
+        Log::Error(line);
+    }
     if (!b.warnings.empty()) {
         std::string line = "Template " + b.name + ":";
         for (const auto& w : b.warnings) line += " " + w + ";";
@@ -480,7 +614,28 @@ bool CheckRoot(const json& j, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// Expands `j` in the current context, logging what it could not resolve.
+json ExpandLogged(const json& j, const std::string& name) {
+    std::vector<std::string> problems;
+    json out = Single<Template>().Expand(j, name, problems);
+    for (const auto& p : problems) Log::Warning("Template " + name + ": " + p);
+    return out;
+}
+
+Node* BuildExpanded(const json& j, Node* parent, const std::string& name);
+
+}  // namespace
+
 Node* Template::Build(const json& j, Node* parent, const std::string& name) {
+    if (!j.is_object()) return BuildExpanded(j, parent, name);
+    return BuildExpanded(ExpandLogged(j, name), parent, name);
+}
+
+namespace {
+
+Node* BuildExpanded(const json& j, Node* parent, const std::string& name) {
     if (!parent) {
         Engine* e = CurrentEngine();
         if (!e) {
@@ -503,7 +658,11 @@ Node* Template::Build(const json& j, Node* parent, const std::string& name) {
     return root;
 }
 
-std::unique_ptr<Node> Template::BuildRoot(const json& j, const std::string& name) {
+}  // namespace
+
+std::unique_ptr<Node> Template::BuildRoot(const json& raw, const std::string& name) {
+    if (!CheckRoot(raw, name)) return nullptr;
+    const json j = ExpandLogged(raw, name);
     if (!CheckRoot(j, name)) return nullptr;
     BuildState b;
     b.name = name;
@@ -528,18 +687,179 @@ Node* Template::BuildFromText(const std::string& text, Node* parent, const std::
 }
 
 Node* Template::Instantiate(const std::string& path, Node* parent) {
-    auto it = cache_.find(path);
-    if (it == cache_.end()) {
-        std::shared_ptr<const json> parsed;
-        if (auto j = Single<Resources>().LoadJson(path)) parsed = std::make_shared<const json>(std::move(*j));
-        it = cache_.emplace(path, std::move(parsed)).first;
-    }
-    if (!it->second) {
+    auto keep = Expanded(path);  // held: a class's Awake may clear the cache
+    if (!keep) {
         Log::Error("Template " + path + ": cannot be loaded");
         return nullptr;
     }
-    auto keep = it->second;  // a class's Awake may clear the cache
-    return Build(*keep, parent, path);
+    return BuildExpanded(*keep, parent, path);
+}
+
+// ---- expansion ----
+
+namespace {
+
+// Lays `over` onto `base` (see the header: objects by key, children by name, components by
+// position).
+void MergeInto(json& base, const json& over, bool addNew = true) {
+    for (const auto& [key, value] : over.items()) {
+        auto it = base.find(key);
+        if (it == base.end()) {
+            if (addNew || key != "children") base[key] = value;
+        } else if (key == "children" && it->is_array() && value.is_array()) {
+            for (const auto& child : value) {
+                json* same = nullptr;
+                if (child.is_object() && child.contains("name") && !child.contains("template"))
+                    for (auto& c : *it)
+                        if (c.is_object() && c.value("name", json()) == child["name"]) same = &c;
+                if (same) MergeInto(*same, child, addNew);
+                else if (addNew) it->push_back(child);
+            }
+        } else if (key == "components" && it->is_array() && value.is_array()) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (i < it->size() && (*it)[i].is_object() && value[i].is_object()) MergeInto((*it)[i], value[i], addNew);
+                else it->push_back(value[i]);
+            }
+        } else if (it->is_object() && value.is_object() && key != "fields") {
+            MergeInto(*it, value, addNew);
+        } else {
+            *it = value;
+        }
+    }
+}
+
+bool IsColorKey(const std::string& key) {
+    return key == "color" || (key.size() > 5 && key.compare(key.size() - 5, 5, "Color") == 0);
+}
+
+}  // namespace
+
+const json& Template::Sheet() {
+    if (!sheet_) {
+        auto j = Single<Resources>().Resolve(kStyleSheet, {".json"}) ? Single<Resources>().LoadJson(kStyleSheet)
+                                                                      : std::optional<json>();
+        sheet_ = std::make_shared<const json>(j && j->is_object() ? std::move(*j) : json::object());
+    }
+    return *sheet_;
+}
+
+Color Template::StyleColor(const std::string& name, Color fallback) {
+    const json& sheet = Sheet();
+    auto colors = sheet.find("colors");
+    if (colors == sheet.end() || !colors->is_object() || !colors->contains(name)) return fallback;
+    BuildState b;
+    Node scratch("colour");
+    Color out = fallback;
+    return ColorValue(*colors, name.c_str(), out, b, scratch) ? out : fallback;
+}
+
+void Template::ExpandNode(json& j, int depth, const std::string& name, std::vector<std::string>& problems) {
+    if (!j.is_object() || depth > kMaxDepth) return;
+    if (auto t = j.find("template"); t != j.end()) {
+        json over = j;
+        over.erase("template");
+        if (!t->is_string()) {
+            problems.push_back("\"template\" is not text");
+            j = std::move(over);
+        } else {
+            const std::string base = t->get<std::string>();
+            auto expanded = std::find(expanding_.begin(), expanding_.end(), base) != expanding_.end()
+                                ? nullptr
+                                : Expanded(base, &problems);
+            if (!expanded) {
+                problems.push_back("base template \"" + base + "\" cannot be used");
+                j = std::move(over);
+            } else {
+                j = *expanded;
+                MergeInto(j, over);
+            }
+        }
+    }
+    const json& sheet = Sheet();
+    if (auto comps = j.find("components"); comps != j.end() && comps->is_array()) {
+        for (auto& c : *comps) {
+            if (!c.is_object()) continue;
+            if (auto st = c.find("style"); st != c.end()) {
+                const std::string style = st->is_string() ? st->get<std::string>() : "";
+                c.erase("style");
+                auto styles = sheet.find("styles");
+                const json* found = nullptr;
+                if (styles != sheet.end() && styles->is_object())
+                    if (auto f = styles->find(style); f != styles->end() && f->is_object()) found = &*f;
+                if (!found) {
+                    problems.push_back("no style \"" + style + "\"");
+                } else {
+                    json merged = *found;
+                    MergeInto(merged, c);
+                    c = std::move(merged);
+                }
+            }
+            for (auto& [key, value] : c.items()) {
+                if (!IsColorKey(key) || !value.is_string()) continue;
+                const std::string& v = value.get_ref<const std::string&>();
+                if (v.empty() || v[0] != '@') continue;
+                auto colors = sheet.find("colors");
+                const json* found = nullptr;
+                if (colors != sheet.end() && colors->is_object())
+                    if (auto f = colors->find(v.substr(1)); f != colors->end()) found = &*f;
+                if (found) value = *found;
+                else problems.push_back("no colour \"" + v + "\"");
+            }
+        }
+    }
+    if (auto each = j.find("each"); each != j.end()) {
+        json over = *each;
+        j.erase("each");
+        if (!over.is_object()) problems.push_back("\"each\" is not an object");
+        else if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
+            for (auto& k : *kids)
+                if (k.is_object()) MergeInto(k, over, false);
+    }
+    if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
+        for (auto& k : *kids) ExpandNode(k, depth + 1, name, problems);
+}
+
+json Template::Expand(const json& j, const std::string& name, std::vector<std::string>& problems) {
+    json out = j;
+    ExpandNode(out, 0, name, problems);
+    return out;
+}
+
+std::shared_ptr<const json> Template::Expanded(const std::string& path, std::vector<std::string>* problems) {
+    auto it = cache_.find(path);
+    if (it != cache_.end() && !problems) return it->second;
+    std::shared_ptr<const json> out;
+    if (auto j = Single<Resources>().LoadJson(path)) {
+        std::vector<std::string> found;
+        expanding_.push_back(path);
+        json e = Expand(*j, path, found);
+        expanding_.pop_back();
+        out = std::make_shared<const json>(std::move(e));
+        if (problems) problems->insert(problems->end(), found.begin(), found.end());
+        else
+            for (const auto& p : found) Log::Warning("Template " + path + ": " + p);
+    }
+    cache_[path] = out;
+    return out;
+}
+
+void Template::Orient(Node& root, bool landscape) {
+    auto* o = root.GetComponent<TemplateOrientation>();
+    if (!o) return;
+    BuildState b;
+    b.name = root.Name();
+    b.root = &root;
+    // Rects first, then containers: a container places its children over their own rects.
+    for (const auto& e : o->entries) {
+        Node* n = e.node.Get();
+        if (!n) continue;
+        ApplyRect(landscape ? e.landscape : e.portrait, *n, b);
+        const json& active = landscape ? e.landscapeActive : e.portraitActive;
+        if (active.is_boolean()) n->SetActive(active.get<bool>());
+    }
+    for (const auto& e : o->entries)
+        if (Node* n = e.node.Get()) ApplyLayout(landscape ? e.landscapeLayout : e.portraitLayout, *n, b);
+    Finish(b);
 }
 
 namespace {
@@ -577,6 +897,20 @@ void SortUnique(std::vector<std::string>& v) {
 }
 
 }  // namespace
+
+std::vector<std::string> Template::MissingParts(const json& raw, const std::string& name) {
+    if (!raw.is_object()) return {};
+    std::vector<std::string> problems;
+    const json j = Single<Template>().Expand(raw, name, problems);
+    BuildState b;
+    b.name = name;
+    b.bare = true;
+    std::unique_ptr<Node> root = Node::MakeRoot(RootName(j, name));
+    b.root = root.get();
+    BuildNode(j, *root, b);
+    CheckParts(b);
+    return b.missing;
+}
 
 TemplateReferences Template::References(const json& j) {
     TemplateReferences out;

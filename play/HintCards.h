@@ -9,6 +9,7 @@
 // animation lives on the view's own task runner, so destroying the view ends it without a
 // callback. The view's pictures take no pointer events: touches reach the cards beneath.
 // Main thread only.
+#include <string_view>
 #include <functional>
 #include <vector>
 
@@ -29,6 +30,8 @@ class Stack;
 
 class HintCards : public Eng::Component {
 public:
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {"Hint", "Cards"};
     static constexpr float MOVE_DELAY = 0.2f;     // before a requested run starts flying
     static constexpr float MOVE_TIME = 0.8f;      // the flight of a requested run
     static constexpr float MOVE_HOLD = 0.3f;      // on its destination before it ends

@@ -7,6 +7,7 @@
 //
 // Made once by the table controller and reused. The gesture runs on the figure's own task runner:
 // destroying the figure ends it without the callback. Main thread only.
+#include <string_view>
 #include <functional>
 
 #include "engine/Component.h"
@@ -23,6 +24,8 @@ namespace Quen {
 
 class MagicMove : public Eng::Component {
 public:
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {"Wand"};
     static constexpr float MOVE_TIME = 0.5f;
     static constexpr float SWING_LEFT_TIME = 0.5f;
     static constexpr float SWING_RIGHT_TIME = 0.5f;

@@ -15,6 +15,12 @@ namespace Quen {
 class UIDialog : public UIView {
 public:
     static constexpr std::string_view kViewName = "UIDialog";
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Mask",
+        "Panel",
+        "Panel/TopBar/CloseButton",
+    };
 
     Eng::Node* uiMask = nullptr;
     Eng::Node* uiPanel = nullptr;

@@ -21,35 +21,6 @@ namespace Quen {
 
 namespace {
 
-constexpr Eng::Vec2 kBoxPortrait{600, 820};
-constexpr Eng::Vec2 kBoxLandscape{792, 520};
-
-// Where each part of the box sits (paths from the box): portrait in one column under the badge,
-// landscape with the badge, title and score on the left and the figures and the next game on the
-// right. A zero size keeps the template's.
-struct Spot {
-    const char* path;
-    Eng::Vec2 portrait;
-    Eng::Vec2 landscape;
-    Eng::Vec2 portraitSize;
-    Eng::Vec2 landscapeSize;
-};
-constexpr Eng::Vec2 kCellPortrait{250, 96}, kCellLandscape{170, 90};
-constexpr Spot kSpots[] = {
-    {"Badge", {0, 400}, {-200, 170}, {}, {}},
-    {"CloseButton", {250, 360}, {352, 218}, {}, {}},
-    {"Title", {0, 300}, {-200, 75}, {480, 70}, {340, 64}},
-    {"Difficulty", {0, 245}, {-200, 22}, {}, {}},
-    {"Score", {0, 130}, {-200, -70}, {}, {}},
-    {"NewBest", {0, 40}, {-200, -200}, {}, {}},
-    {"Stats/Moves", {-135, -40}, {108, 130}, kCellPortrait, kCellLandscape},
-    {"Stats/Time", {135, -40}, {288, 130}, kCellPortrait, kCellLandscape},
-    {"Stats/Best", {-135, -150}, {108, 25}, kCellPortrait, kCellLandscape},
-    {"Stats/Today", {135, -150}, {288, 25}, kCellPortrait, kCellLandscape},
-    {"TotalWins", {0, -232}, {198, -60}, {520, 36}, {360, 36}},
-    {"NewGameButton", {0, -320}, {198, -160}, {420, 96}, {340, 92}},
-};
-
 Eng::Text* TextAt(Eng::Node& root, const char* path) {
     Eng::Node* n = root.Find(path);
     return n ? n->GetComponent<Eng::Text>() : nullptr;
@@ -131,16 +102,9 @@ void UIGameComplete::ShowTotalWins() {
 }
 
 void UIGameComplete::Layout() {
+    Eng::Template::Orient(node(), isLandscape);
     // The frame is fitted between the bars; the box inside it belongs to the clips.
-    FitDialogPanel(frame_, isLandscape ? kBoxLandscape : kBoxPortrait, isLandscape, true);
-    if (!boxTrans) return;
-    for (const Spot& s : kSpots) {
-        Eng::Node* n = boxTrans->Find(s.path);
-        if (!n) continue;
-        n->SetAnchoredPosition(isLandscape ? s.landscape : s.portrait);
-        const Eng::Vec2 size = isLandscape ? s.landscapeSize : s.portraitSize;
-        if (size.x > 0) n->SetSize(size);
-    }
+    if (frame_) FitDialogPanel(frame_, frame_->SizeDelta(), isLandscape, true);
 }
 
 void UIGameComplete::Active() {

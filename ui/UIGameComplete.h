@@ -47,6 +47,22 @@ private:
 class UIGameComplete : public UIView {
 public:
     static constexpr std::string_view kViewName = Templates::kUIGameComplete;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Frame",
+        "Frame/Box",
+        "Frame/Box/Score/Value",
+        "Frame/Box/Stats/Moves/Value",
+        "Frame/Box/Stats/Time/Value",
+        "Frame/Box/Stats/Best/Value",
+        "Frame/Box/Stats/Today/Value",
+        "Frame/Box/TotalWins",
+        "Frame/Box/Difficulty/Draw1",
+        "Frame/Box/Difficulty/Draw3",
+        "Frame/Box/NewBest",
+        "Frame/Box/NewGameButton",
+        "Frame/Box/CloseButton",
+    };
     static constexpr const char* kClipOpen = Clips::kGameWinOpen;
     static constexpr const char* kClipClose = Clips::kGameWinClose;
     static constexpr float kCloseWait = 0.5f;

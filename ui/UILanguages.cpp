@@ -15,18 +15,6 @@ namespace Quen {
 namespace {
 
 constexpr const char* kItemTemplate = Templates::kUILanguagesItemPath;
-constexpr Eng::Vec2 kPanelPortrait{660, 640};
-constexpr Eng::Vec2 kPanelLandscape{792, 500};
-
-struct GridSpec {
-    float topBar;
-    Eng::Vec2 item;
-    float columnX;
-    float top;
-    float step;
-};
-constexpr GridSpec kGridPortrait{110, {296, 82}, 152, 150, 93};
-constexpr GridSpec kGridLandscape{90, {360, 64}, 190, 115, 74};
 
 }  // namespace
 
@@ -63,20 +51,9 @@ void UILanguages::Init() {
 }
 
 void UILanguages::Layout() {
-    const Eng::Vec2 panel = isLandscape ? kPanelLandscape : kPanelPortrait;
-    const GridSpec& g = isLandscape ? kGridLandscape : kGridPortrait;
-    FitDialogPanel(uiPanel, panel, isLandscape, true);
-    if (Eng::Node* bar = node().Find("Panel/TopBar")) {
-        bar->SetSize({panel.x, g.topBar});
-        bar->SetAnchoredPosition({0, panel.y / 2 - g.topBar / 2});
-        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({panel.x / 2 - 56, 0});
-    }
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        Eng::Node* n = items_[i]->GetNode();
-        const int column = static_cast<int>(i % 2), line = static_cast<int>(i / 2);
-        n->SetSize(g.item);
-        n->SetAnchoredPosition({column == 0 ? -g.columnX : g.columnX, g.top - line * g.step});
-    }
+    // Two columns of entries; the grid of the template places the copies made in Init.
+    Eng::Template::Orient(node(), isLandscape);
+    if (uiPanel) FitDialogPanel(uiPanel, uiPanel->SizeDelta(), isLandscape, true);
 }
 
 void UILanguages::UpdateSelected(const std::string& language) {

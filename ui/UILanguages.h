@@ -24,6 +24,13 @@ class UILanguagesItem;
 class UILanguages : public UIDialog {
 public:
     static constexpr std::string_view kViewName = Templates::kUILanguages;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Mask",
+        "Panel",
+        "Panel/TopBar/CloseButton",
+        "Panel/Grid",
+    };
 
     Eng::Node* gridTrans = nullptr;  // "Panel/Grid"
     Eng::Node* itemObj = nullptr;    // "Panel/Grid/Item", the hidden entry template

@@ -2,6 +2,7 @@
 // UILanguagesItem is one entry of the language list: the language's own name and a tick while it
 // is the chosen one. A tap on the entry calls `selectedCallback` with the entry's language.
 // Made by UILanguages from its entry template; lives as long as the list. Main thread only.
+#include <string_view>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,12 @@ namespace Quen {
 
 class UILanguagesItem : public Eng::Component {
 public:
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Title",
+        "Selected",
+        "Highlight",
+    };
     Eng::Text* titleText = nullptr;       // "Title"
     Eng::Image* selectedImage = nullptr;  // "Selected": the tick
     std::string id;                       // the language name ("German")

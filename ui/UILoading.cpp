@@ -48,7 +48,9 @@ UILoadingScene* UILoadingScene::Create(Eng::Node* parent) {
     // The cover must still hide the table and count, or start-up would show a half-built table.
     Eng::Node* cover = Eng::Node::Create("UILoading", parent);
     cover->StretchToParent();
-    cover->AddComponent<Eng::Image>()->color = UIStyle::HexColor(UIStyle::kFelt);
+    // The style sheet may be as lost as the template: then the felt's own value.
+    cover->AddComponent<Eng::Image>()->color =
+        Eng::Single<Eng::Template>().StyleColor("felt", UIStyle::HexColor("#0E5A3A"));
     Eng::Node* percent = cover->CreateChild("Progress")->CreateChild("Percent");
     percent->Parent()->StretchToParent();
     percent->StretchToParent();

@@ -25,6 +25,13 @@ namespace Quen {
 
 class UILoadingScene : public Eng::Component {
 public:
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Bg",
+        "Progress/Track",
+        "Progress/Track/Fill",
+        "Progress/Percent",
+    };
     static constexpr std::string_view kTemplate = Templates::kUILoadingPath;
     static constexpr float kEndPause = 0.5f;  // seconds between 100 % and the end
     static constexpr float kFadeOut = 0.25f;

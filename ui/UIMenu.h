@@ -42,6 +42,18 @@ private:
 class UIMenu : public UIView {
 public:
     static constexpr std::string_view kViewName = Templates::kUIMenu;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "ButtonsGo",
+        "ButtonsGo/Bar",
+        "ButtonsGo/Buttons",
+        "ButtonsGo/Buttons/StartButton",
+        "ButtonsGo/Buttons/HitButton",
+        "ButtonsGo/Buttons/UndoButton",
+        "ButtonsGo/Buttons/SettingButton",
+        "ButtonsGo/Buttons/ThemeButton",
+        "ButtonsGo/AutoCompleteButton",
+    };
     static constexpr float kSlideTime = 0.2f;
     static constexpr float kHiddenY = -400;
     static constexpr const char* kMusic = "Sound/bg_music";

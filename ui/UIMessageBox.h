@@ -40,6 +40,12 @@ struct UDMessageBox {
 class UIMessageBox : public UIView {
 public:
     static constexpr std::string_view kViewName = "UIMessageBox";
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Box",
+        "Box/Content",
+        "Box/OkButton",
+    };
 
     Eng::Button* okButton = nullptr;      // "Box/OkButton"; may be missing
     Eng::Button* cancelButton = nullptr;  // "Box/CancelButton"; may be missing

@@ -17,26 +17,6 @@ namespace Quen {
 
 namespace {
 
-constexpr Eng::Vec2 kBoxPortrait{600, 640};
-constexpr Eng::Vec2 kBoxLandscape{760, 520};
-
-struct Spot {
-    const char* path;
-    Eng::Vec2 portrait;
-    Eng::Vec2 landscape;
-    Eng::Vec2 portraitSize;   // {0, 0}: left as the template has it
-    Eng::Vec2 landscapeSize;
-};
-constexpr Spot kSpots[] = {
-    {"Box/CloseButton", {250, 270}, {330, 210}, {}, {}},
-    {"Box/Title", {0, 250}, {0, 200}, {440, 64}, {560, 64}},
-    {"Box/Wand", {0, 125}, {-230, 40}, {}, {}},
-    {"Box/Message", {0, 0}, {90, 50}, {500, 110}, {420, 150}},
-    {"Box/VideoGetButton", {0, -122}, {-170, -160}, {440, 96}, {320, 92}},
-    {"Box/UseGetButton", {0, -122}, {-170, -160}, {440, 96}, {320, 92}},
-    {"Box/NewGameButton", {0, -232}, {170, -160}, {440, 88}, {320, 92}},
-};
-
 Eng::Button* ButtonAt(Eng::Node& root, const char* path) {
     Eng::Node* n = root.Find(path);
     return n ? n->GetComponent<Eng::Button>() : nullptr;
@@ -92,16 +72,7 @@ void UINoMoreMove::Refresh() {
         messageText_->SetKey(!canUseMagicWand ? "nomoremove.nomagic" : (ready ? "nomoremove.offer" : "nomoremove.novideo"));
 }
 
-void UINoMoreMove::Layout() {
-    if (messageBoxTrans) messageBoxTrans->SetSize(isLandscape ? kBoxLandscape : kBoxPortrait);
-    for (const Spot& s : kSpots) {
-        Eng::Node* n = node().Find(s.path);
-        if (!n) continue;
-        n->SetAnchoredPosition(isLandscape ? s.landscape : s.portrait);
-        const Eng::Vec2 size = isLandscape ? s.landscapeSize : s.portraitSize;
-        if (size.x > 0) n->SetSize(size);
-    }
-}
+void UINoMoreMove::Layout() { Eng::Template::Orient(node(), isLandscape); }
 
 void UINoMoreMove::Active() {
     runner_.StopAll();

@@ -27,13 +27,23 @@ namespace Quen {
 class UINoMoreMove : public UIView {
 public:
     static constexpr std::string_view kViewName = "UINoMoreMove";
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Box",
+        "Box/Title",
+        "Box/Message",
+        "Box/Wand",
+        "Box/VideoGetButton",
+        "Box/CloseButton",
+        "Box/NewGameButton",
+    };
     static constexpr const char* kTemplate = Templates::kUINoMoreMoveVideoGet;
     static constexpr std::int32_t StyleNoMoreMove = 1;
     static constexpr std::int32_t StyleGetMagic = 2;
     static constexpr float kCloseWait = 0.5f;
 
     Eng::Button* videoGetButton = nullptr;  // "Box/VideoGetButton"
-    Eng::Button* useGetButton = nullptr;    // "Box/UseGetButton"
+    Eng::Button* useGetButton = nullptr;    // "Box/UseGetButton"; optional, the template has none yet
     Eng::Button* closeButton = nullptr;     // "Box/CloseButton"
     Eng::Button* newGameButton = nullptr;   // "Box/NewGameButton"
     Eng::Animator* uiAnimation = nullptr;   // on the root

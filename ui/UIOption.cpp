@@ -16,19 +16,6 @@ namespace Quen {
 
 namespace {
 
-constexpr Eng::Vec2 kPanelPortrait{660, 900};
-constexpr Eng::Vec2 kPanelLandscape{792, 520};
-constexpr float kTopBarPortrait = 110, kTopBarLandscape = 90;
-
-// The rows in order. Portrait stacks them, label left and control right; landscape splits them
-// into two columns of three, each label over its control.
-constexpr const char* kRows[] = {"Draw", "Hand", "Music", "Sound", "Notify", "Language"};
-constexpr float kRowPortraitTop = 285, kRowPortraitStep = 95, kRowPortraitWidth = 580;
-constexpr Eng::Vec2 kControlPortrait{260, 64}, kSegmentPortrait{124, 56};
-constexpr float kRowLandscapeTop = 110, kRowLandscapeStep = 105, kRowLandscapeWidth = 360, kColumnX = 190;
-constexpr Eng::Vec2 kControlLandscape{360, 56}, kSegmentLandscape{174, 50};
-constexpr float kStatisticsPortraitY = -330, kStatisticsLandscapeY = -200;
-
 Eng::Toggle* ToggleAt(Eng::Node& root, const std::string& path) {
     Eng::Node* n = root.Find(path);
     return n ? n->GetComponent<Eng::Toggle>() : nullptr;
@@ -102,60 +89,10 @@ void UIOption::ShowLanguageName() {
 }
 
 void UIOption::Layout() {
-    Eng::Node& root = node();
-    const Eng::Vec2 panel = isLandscape ? kPanelLandscape : kPanelPortrait;
-    FitDialogPanel(uiPanel, panel, isLandscape, true);
-    if (Eng::Node* bar = root.Find("Panel/TopBar")) {
-        const float h = isLandscape ? kTopBarLandscape : kTopBarPortrait;
-        bar->SetSize({panel.x, h});
-        bar->SetAnchoredPosition({0, panel.y / 2 - h / 2});
-        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({panel.x / 2 - 56, 0});
-    }
-    const float width = isLandscape ? kRowLandscapeWidth : kRowPortraitWidth;
-    const Eng::Vec2 control = isLandscape ? kControlLandscape : kControlPortrait;
-    const Eng::Vec2 segment = isLandscape ? kSegmentLandscape : kSegmentPortrait;
-    for (int i = 0; i < 6; ++i) {
-        Eng::Node* row = root.Find(std::string("Panel/Rows/") + kRows[i]);
-        if (!row) continue;
-        row->SetSize({width, 90});
-        Eng::Node* label = row->Find("Label");
-        Eng::Node* switchNode = row->Find("Switch");
-        Eng::Node* button = row->Find("LanguageButton");
-        Eng::Vec2 controlAt;
-        if (isLandscape) {
-            const int column = i / 3, line = i % 3;
-            row->SetAnchoredPosition({column == 0 ? -kColumnX : kColumnX, kRowLandscapeTop - line * kRowLandscapeStep});
-            if (label) {
-                label->SetSize({width - 8, 34});
-                label->SetAnchoredPosition({4, 28});
-            }
-            controlAt = {0, -18};
-        } else {
-            row->SetAnchoredPosition({0, kRowPortraitTop - i * kRowPortraitStep});
-            if (label) {
-                label->SetSize({width - 300, 60});
-                label->SetAnchoredPosition({-width / 2 + 10 + (width - 300) / 2, 0});
-            }
-            controlAt = {width / 2 - control.x / 2 - 10, 0};
-        }
-        for (Eng::Node* c : {switchNode, button}) {
-            if (!c) continue;
-            c->SetSize(control);
-            c->SetAnchoredPosition(controlAt);
-        }
-        if (switchNode && switchNode->ChildCount() == 2) {
-            const float x = control.x / 4 - 1;
-            switchNode->Child(0)->SetSize(segment);
-            switchNode->Child(0)->SetAnchoredPosition({-x, 0});
-            switchNode->Child(1)->SetSize(segment);
-            switchNode->Child(1)->SetAnchoredPosition({x, 0});
-        }
-        if (Eng::Node* line = row->Find("Line")) line->SetSize({width, 2});
-    }
-    if (Eng::Node* stats = root.Find("Panel/StatisticsButton")) {
-        stats->SetAnchoredPosition({0, isLandscape ? kStatisticsLandscapeY : kStatisticsPortraitY});
-        stats->SetSize(isLandscape ? Eng::Vec2{400, 84} : Eng::Vec2{460, 96});
-    }
+    // Portrait stacks the rows, label left and control right; landscape splits them into two
+    // columns of three, each label over its control (the template's landscape blocks).
+    Eng::Template::Orient(node(), isLandscape);
+    if (uiPanel) FitDialogPanel(uiPanel, uiPanel->SizeDelta(), isLandscape, true);
 }
 
 void UIOption::OnDraw1Changed(bool value) {

@@ -25,6 +25,24 @@ namespace Quen {
 class UIOption : public UIDialog {
 public:
     static constexpr std::string_view kViewName = Templates::kUIOption;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Mask",
+        "Panel",
+        "Panel/TopBar/CloseButton",
+        "Panel/Rows/Draw/Switch/Draw1Toggle",
+        "Panel/Rows/Draw/Switch/Draw3Toggle",
+        "Panel/Rows/Hand/Switch/LeftToggle",
+        "Panel/Rows/Hand/Switch/RightToggle",
+        "Panel/Rows/Music/Switch/MusicOnToggle",
+        "Panel/Rows/Music/Switch/MusicOffToggle",
+        "Panel/Rows/Sound/Switch/SoundOnToggle",
+        "Panel/Rows/Sound/Switch/SoundOffToggle",
+        "Panel/Rows/Notify/Switch/NtfOnToggle",
+        "Panel/Rows/Notify/Switch/NtfOffToggle",
+        "Panel/Rows/Language/LanguageButton/Value",
+        "Panel/StatisticsButton",
+    };
 
     Eng::Toggle* draw1Toggle = nullptr;
     Eng::Toggle* draw3Toggle = nullptr;

@@ -67,18 +67,6 @@ void FitDialogPanel(Eng::Node* panel, Eng::Vec2 size, bool landscape, bool clear
 
 namespace {
 
-struct Place {
-    Eng::Vec2 pos;
-    Eng::Vec2 size;
-};
-
-// Portrait: one column of wide buttons. Landscape: two by two, so the box stays low.
-constexpr Eng::Vec2 kBoxPortrait{560, 600};
-constexpr Eng::Vec2 kBoxLandscape{940, 440};
-constexpr float kTitlePortraitY = 225, kTitleLandscapeY = 155;
-constexpr Place kPortrait[4] = {{{0, 132}, {460, 96}}, {{0, 18}, {460, 96}}, {{0, -96}, {460, 96}}, {{0, -210}, {460, 96}}};
-constexpr Place kLandscape[4] = {{{-220, 40}, {420, 100}}, {{220, 40}, {420, 100}}, {{-220, -90}, {420, 100}}, {{220, -90}, {420, 100}}};
-
 Eng::Button* ButtonAt(Eng::Node& root, const char* path) {
     Eng::Node* n = root.Find(path);
     return n ? n->GetComponent<Eng::Button>() : nullptr;
@@ -124,17 +112,9 @@ void UIStartGameBox::Refresh() {
 }
 
 void UIStartGameBox::Layout() {
-    if (!box_) return;
-    // Sized only: the opening clip owns the box's scale. Both sizes fit every phone's canvas.
-    box_->SetSize(isLandscape ? kBoxLandscape : kBoxPortrait);
-    if (Eng::Node* title = box_->Find("Title")) title->SetAnchoredPosition({0, isLandscape ? kTitleLandscapeY : kTitlePortraitY});
-    Eng::Button* order[4] = {newGameButton, winningDealButton, replayButton, dailyButton};
-    for (int i = 0; i < 4; ++i) {
-        if (!order[i]) continue;
-        const Place& p = isLandscape ? kLandscape[i] : kPortrait[i];
-        order[i]->GetNode()->SetAnchoredPosition(p.pos);
-        order[i]->GetNode()->SetSize(p.size);
-    }
+    // Sized and placed only: the opening clip owns the box's scale. Both sizes fit every phone's
+    // canvas.
+    Eng::Template::Orient(node(), isLandscape);
 }
 
 void UIStartGameBox::Active() {

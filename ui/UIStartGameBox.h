@@ -30,6 +30,17 @@ void FitDialogPanel(Eng::Node* panel, Eng::Vec2 size, bool landscape, bool clear
 class UIStartGameBox : public UIView {
 public:
     static constexpr std::string_view kViewName = Templates::kUIStartGameBox;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Mask",
+        "Box",
+        "Box/Title",
+        "Box/NewGameButton",
+        "Box/WinningDealButton",
+        "Box/ReplayButton",
+        "Box/DailyButton",
+        "Box/DailyButton/Tip",
+    };
     static constexpr const char* kClipOpen = Clips::kTipBoxOpen;
     static constexpr const char* kClipClose = Clips::kTipBoxClose;
     static constexpr float kCloseWait = 0.5f;

@@ -26,6 +26,18 @@ DataStatistics& ProfileStatistics();
 class UIStatistics : public UIDialog {
 public:
     static constexpr std::string_view kViewName = Templates::kUIStatistics;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Mask",
+        "Panel",
+        "Panel/TopBar/CloseButton",
+        "Panel/TopBar/Title",
+        "Panel/Table",
+        "Panel/Table/All",
+        "Panel/Table/Draw1",
+        "Panel/Table/Draw3",
+        "Panel/ResetButton",
+    };
 
     Eng::Node* gridTrans = nullptr;  // "Panel/Table"
     Eng::Button* resetButton = nullptr;  // "Panel/ResetButton"

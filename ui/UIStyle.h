@@ -1,17 +1,15 @@
 #pragma once
 // The game's visual style, shared by every screen: palette, text sizes, the sprites of panels,
-// buttons and icons, and the names the shared animations rely on. Templates (assets/Prefabs) use
-// the same values: each colour is given as the "#RRGGBB[AA]" text a template writes, and code
-// reads the same text as an Eng::Color, so there is one source for both.
+// buttons and icons, and the names the shared animations rely on. Colours and text styles are
+// named in the templates' style sheet (below), the one source for templates and code.
 //
 // The look: a deep felt table, warm off-white rounded panels with dark warm ink, one amber
 // accent for the action the player most likely wants, grey for the other choice, white icons on
 // the dark translucent bars. Sizes are reference units of the 720 x 1280 portrait canvas.
 //
 // Conventions for screen templates:
-//   - Panels: sprite kPanel, nineslice [kPanelSlice x 4], colour kPanelColor.
-//   - Buttons: plate kButtonPrimary (amber) or kButtonSecondary (grey), nineslice kButtonSlice,
-//     at least kButtonHeight high; label in "bold", kFontButton, colour kOnButton, "fit": true.
+//   - Panels: style "panel". Buttons: style "buttonPrimary" (amber) or "buttonSecondary" (grey),
+//     at least kButtonHeight high; label style "buttonLabel".
 //   - Every text that holds words has "fit": true (or "wrap" plus "fit" for paragraphs), so that
 //     it fits its box in every language. Give boxes room: German and Russian run ~40% longer
 //     than English.
@@ -21,7 +19,7 @@
 //   - A control a view keeps in a field is a node named like the field with an upper-case first
 //     letter (undoButton -> "UndoButton"): the script driver's `press VIEW.FIELD` finds it so.
 //   - Pop-up boxes that open with kClipBoxOpen and close with kClipBoxClose have the children
-//     "Mask" (full-screen dim, kMaskColor) and "Box" (the scaled box) under the animated root.
+//     "Mask" (full-screen dim, "@mask") and "Box" (the scaled box) under the animated root.
 #include <cstdint>
 #include <string_view>
 
@@ -48,29 +46,13 @@ constexpr Eng::Color HexColor(std::string_view hex) {
     return {v[0], v[1], v[2], v[3]};
 }
 
-// ---- palette ----
-inline constexpr std::string_view kFelt = "#0E5A3A";          // table felt when no picture loads
-inline constexpr std::string_view kBarColor = "#06241ACC";    // the menu and score bars
-inline constexpr std::string_view kBarEdge = "#FFFFFF1F";     // hairline on a bar's inner edge
-inline constexpr std::string_view kPanelColor = "#FBF6EA";    // dialog and message panels
-inline constexpr std::string_view kPanelLine = "#E7DDC8";     // dividers on panels
-inline constexpr std::string_view kInk = "#2E2A24";           // text on panels
-inline constexpr std::string_view kInkSoft = "#7A7062";       // secondary text on panels
-inline constexpr std::string_view kAccent = "#F0A030";        // the one accent (amber)
-inline constexpr std::string_view kOnBar = "#FFFFFF";         // icons and values on bars
-inline constexpr std::string_view kOnBarSoft = "#FFFFFFB3";   // labels on bars
-inline constexpr std::string_view kOnButton = "#FFFFFF";      // labels on button plates
-inline constexpr std::string_view kMaskColor = "#0000008C";   // the dim behind pop-ups
-inline constexpr std::string_view kToastColor = "#1C1A17E6";  // toast bubble
-inline constexpr std::string_view kToastText = "#FFFFFF";
+// ---- palette and text styles ----
+// The named colours ("@ink") and component styles ("style": "buttonLabel") live in the templates'
+// style sheet, assets/Prefabs/Styles/UI.json; code that paints something itself asks
+// Eng::Template::StyleColor for the colour by name.
 
-// ---- text sizes (reference units) ----
-inline constexpr int kFontTitle = 40;
+// The size of texts code makes itself (reference units).
 inline constexpr int kFontBody = 32;
-inline constexpr int kFontButton = 32;
-inline constexpr int kFontValue = 30;  // numbers on the score bar
-inline constexpr int kFontLabel = 20;  // small labels under icons and over values
-inline constexpr int kFontToast = 28;
 
 // ---- sprites (resource paths; white pictures are tinted by the image colour) ----
 inline constexpr std::string_view kPanel = "Texture/UI/panel";  // white, rounded, 9-slice

@@ -19,17 +19,6 @@ namespace {
 
 constexpr const char* kItemTemplate = Templates::kUIThemeItemPath;
 
-struct GridSpec {
-    Eng::Vec2 panel;
-    float topBar;
-    int columns;
-    Eng::Vec2 item;
-    Eng::Vec2 gap;
-    float gridTop;  // top edge of the first row
-};
-constexpr GridSpec kPortrait{{660, 1020}, 110, 3, {180, 270}, {22, 22}, 382};
-constexpr GridSpec kLandscape{{792, 540}, 90, 4, {170, 200}, {18, 16}, 166};
-
 }  // namespace
 
 DataThemeList& ProfileThemeList() { return PlayerManager::Instance().GetThemeList(); }
@@ -78,25 +67,10 @@ void UITheme::Refresh() {
 }
 
 void UITheme::Layout() {
-    const GridSpec& g = isLandscape ? kLandscape : kPortrait;
-    FitDialogPanel(uiPanel, g.panel, isLandscape, true);
-    if (Eng::Node* bar = node().Find("Panel/TopBar")) {
-        bar->SetSize({g.panel.x, g.topBar});
-        bar->SetAnchoredPosition({0, g.panel.y / 2 - g.topBar / 2});
-        if (Eng::Node* close = bar->Find("CloseButton")) close->SetAnchoredPosition({g.panel.x / 2 - 56, 0});
-    }
-    const int count = static_cast<int>(items_.size());
-    for (int i = 0; i < count; ++i) {
-        const int row = i / g.columns, column = i % g.columns;
-        // A short last row is centred.
-        const int inRow = std::min(g.columns, count - row * g.columns);
-        const float rowWidth = inRow * g.item.x + (inRow - 1) * g.gap.x;
-        const float x = -rowWidth / 2 + g.item.x / 2 + column * (g.item.x + g.gap.x);
-        const float y = g.gridTop - g.item.y / 2 - row * (g.item.y + g.gap.y);
-        Eng::Node* n = items_[i]->GetNode();
-        n->SetSize(g.item);
-        n->SetAnchoredPosition({x, y});
-    }
+    // Rows of entries, a short last row centred; the grid of the template places the copies made
+    // in Init.
+    Eng::Template::Orient(node(), isLandscape);
+    if (uiPanel) FitDialogPanel(uiPanel, uiPanel->SizeDelta(), isLandscape, true);
 }
 
 void UITheme::UpdateItemSelected(std::int32_t id) {

@@ -28,6 +28,13 @@ DataThemeList& ProfileThemeList();
 class UITheme : public UIDialog {
 public:
     static constexpr std::string_view kViewName = Templates::kUITheme;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Mask",
+        "Panel",
+        "Panel/TopBar/CloseButton",
+        "Panel/Grid",
+    };
 
     Eng::Node* gridTrans = nullptr;  // "Panel/Grid"
     Eng::Node* itemObj = nullptr;    // the hidden entry template in the grid

@@ -3,6 +3,7 @@
 // card back and a king in its face style, the in-use mark, and, for a locked theme, a lock with
 // the wins it needs. A tap calls `itemClickCallback` with the entry's theme id. Made by UITheme
 // from its entry template; lives as long as the list. Main thread only.
+#include <string_view>
 #include <cstdint>
 #include <functional>
 
@@ -22,6 +23,15 @@ struct DataTheme;
 
 class UIThemeItem : public Eng::Component {
 public:
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Preview/Bg",
+        "Preview/CardBack",
+        "InUse",
+        "Lock",
+        "Lock/Text",
+        "Highlight",
+    };
     static constexpr std::int32_t kPreviewCardId = 300;  // not a table card
 
     Eng::Button* button = nullptr;         // on the entry's root

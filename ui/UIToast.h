@@ -29,6 +29,12 @@ struct UDToast {
 class UIToast : public UIView {
 public:
     static constexpr std::string_view kViewName = Templates::kUIToast;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Panel",
+        "Panel/Bubble",
+        "Panel/Bubble/Message",
+    };
     static constexpr int UIToastTextLengthLimit = 300;  // characters
     static constexpr float kDefaultDelay = 1.5f;
 

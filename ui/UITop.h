@@ -17,6 +17,13 @@ namespace Quen {
 class UITop : public UIView {
 public:
     static constexpr std::string_view kViewName = Templates::kUITop;
+    // The children it needs (checked by every build of its template).
+    static constexpr std::string_view kParts[] = {
+        "Bar",
+        "Bar/Score/Value",
+        "Bar/Time/Value",
+        "Bar/Steps/Value",
+    };
 
     Eng::Text* pScoreText = nullptr;  // "Bar/Score/Value"
     Eng::Text* pTimeText = nullptr;   // "Bar/Time/Value"
