@@ -90,4 +90,25 @@ int Position::legalMoves(Move* out) const {
     return count;
 }
 
+int Position::cycleTops(uint8_t* out) const {
+    int count = 0;
+    uint64_t seen = 0;
+    auto add = [&](int i) {
+        const int c = talon[i];
+        if (seen & bit(c)) return;
+        seen |= bit(c);
+        out[count++] = uint8_t(c);
+    };
+    if (draw != 3) {
+        for (int i = 0; i < n; ++i) add(i);
+        return count;
+    }
+    if (p > 0) add(p - 1);
+    for (int i = p + 2; i < n; i += 3) add(i);
+    if ((n - p) % 3 != 0) add(n - 1);
+    for (int i = 2; i < n; i += 3) add(i);
+    if (n % 3 != 0) add(n - 1);
+    return count;
+}
+
 }  // namespace Klon

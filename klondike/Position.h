@@ -25,7 +25,7 @@
 
 namespace Klon {
 
-constexpr int MAX_PILE = 20;   // 6 face-down cards and a run from king to ace fit
+constexpr int MAX_PILE = 24;   // a legal pile holds at most 19 (6 face down, king to ace); room to spare
 constexpr int MAX_TALON = 24;
 constexpr int MAX_MOVES = 160;  // more than any position has legal moves
 
@@ -138,6 +138,13 @@ struct Position {
 
     // Every legal move, the talon ones folded as above; returns the count (at most MAX_MOVES).
     int legalMoves(Move* out) const;
+
+    // The talon cards that cycling the stock brings to the top of the waste while nothing is
+    // played, in the order: draw 1, the whole talon; draw 3, the waste top, the last card of each
+    // triple the stock still deals (a short last one too), then the last card of each triple every
+    // later pass deals. The same set as reachable(), in the order a player meets them. Writes card
+    // ids without repeats, returns the count.
+    int cycleTops(uint8_t* out) const;
 
     // --- changes ---------------------------------------------------------------------------
 
