@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
-// The position and its folded talon moves are Klon::Position (klondike/Position.h).
+// The search runs over Klon::Position (klondike/Position.h), whose talon moves fold in the stock
+// touches; this file holds the search and its reductions.
 //
 // Reductions (all keep every solution, so an exhausted search is a proof):
 // - Seen positions are keyed by a 64-bit hash that ignores the order of the tableau piles (the piles
