@@ -150,7 +150,8 @@ struct Position {
 
     void rehash();
 
-    Undo apply(const Move& m) {
+    // Kept inline in the search's inner loop: a call here costs the solver a few percent.
+    [[gnu::always_inline]] Undo apply(const Move& m) {
         Undo u{m.kind, m.from, m.idx, m.to, 0, 0, uint8_t(p)};
         switch (m.kind) {
             case T2T: {
@@ -198,7 +199,7 @@ struct Position {
         return u;
     }
 
-    void undo(const Undo& u) {
+    [[gnu::always_inline]] void undo(const Undo& u) {
         switch (u.kind) {
             case T2T: {
                 if (u.flipped) unflip(u.from);

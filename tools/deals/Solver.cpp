@@ -298,13 +298,13 @@ private:
 
     // --- moves -----------------------------------------------------------------------------
 
-    Undo apply(const Move& m) {
+    [[gnu::always_inline]] Undo apply(const Move& m) {
         Undo u = pos_.apply(m);
         path_.push_back({u.card, m.kind == T2F || m.kind == W2F ? uint8_t(FOUNDATION_DEST) : m.to});
         return u;
     }
 
-    void undo(const Undo& u) {
+    [[gnu::always_inline]] void undo(const Undo& u) {
         path_.pop_back();
         pos_.undo(u);
     }
