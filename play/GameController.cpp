@@ -416,50 +416,45 @@ void GameController::StopAutoHint() {
 // ---- magic move ----
 
 std::optional<CardAndStack> GameController::FindMagicMove() const {
-    if (!currentGame || !currentGame->HasFoundationStacks()) return std::nullopt;
-    CardGame* game = currentGame;
-    const std::vector<int32_t>& foundations = game->GetFoundationStackIDs();
+    auto* game = dynamic_cast<Klondike*>(currentGame);
+    Klondike::Snapshot snap;
+    if (!game || !game->TakeSnapshot(snap)) return std::nullopt;
+    const Klon::Position& pos = snap.pos;
     int32_t found = 0;
-    std::optional<CardAndStack> best;
-    int32_t bestRank = 0;
-    // At most one candidate per card: its first foundation. The lowest rank wins, the first of a tie.
-    auto consider = [&](Card* card) {
-        for (int32_t fid : foundations) {
-            Stack* f = ShareData::GetStack(fid);
-            if (!f || !game->CardTest(f, card)) continue;
-            ++found;
-            if (!best || card->Rank < bestRank) {
-                best = CardAndStack(card, f);
-                bestRank = card->Rank;
-            }
-            return;
+    int best = -1;
+    int bestFoundation = -1;
+    // At most one candidate per card: the first foundation that takes it. The lowest rank wins, the
+    // first of a tie.
+    auto consider = [&](int card) {
+        const int k = pos.foundationFor(card);
+        if (k < 0) return;
+        ++found;
+        if (best < 0 || Klon::rankOf(card) < Klon::rankOf(best)) {
+            best = card;
+            bestFoundation = k;
         }
     };
 
     bool faceDown = false;
-    for (int32_t id = 0; id <= game->lastTableauID; ++id) {
-        Stack* s = ShareData::GetStack(id);
-        if (!s) continue;
-        for (Card* c : s->GetCards()) {
-            if (c->isUp) continue;
+    for (const Klon::Pile& pile : pos.pile)
+        for (int i = 0; i < pile.n; ++i) {
+            if (!pos.faceDown(pile.c[i])) continue;
             faceDown = true;
-            consider(c);
+            consider(pile.c[i]);
         }
-    }
     if (!faceDown) return std::nullopt;
     if (found == 0) {
-        auto scan = [&](const std::vector<int32_t>& ids) {
-            for (int32_t id : ids) {
-                Stack* s = ShareData::GetStack(id);
-                if (!s) continue;
-                for (Card* c : s->GetCards()) consider(c);
-            }
-        };
-        if (game->HasDiscardStacks()) scan(game->discardStackIDs);
-        if (game->HasMainStacks()) scan(game->GetMainStackIDs());
+        // The waste piles W11, W12, W13, then the stock, each from its bottom card.
+        const int n13 = pos.p - pos.fan11 - pos.fan12;
+        for (int i = pos.p - pos.fan11; i < pos.p; ++i) consider(pos.talon[i]);
+        for (int i = n13; i < n13 + pos.fan12; ++i) consider(pos.talon[i]);
+        for (int i = 0; i < n13; ++i) consider(pos.talon[i]);
+        for (int i = pos.n - 1; i >= pos.p; --i) consider(pos.talon[i]);
     }
     Eng::Log::Info("cardAndStacks : " + std::to_string(found));
-    return best;
+    if (best < 0) return std::nullopt;
+    return CardAndStack(snap.cards[static_cast<size_t>(best)],
+                        ShareData::GetStack(Klondike::FIRST_FOUNDATION + bestFoundation));
 }
 
 bool GameController::StartMagicMove() {

@@ -3,6 +3,7 @@
 # that points upward or sideways against the order below; fails on any SDL header outside engine/sdl/.
 #
 #   engine/ < kit/core/ < services/ < kit/* , data/ < table/ < ui/ < play/ < app/
+#   klondike/ (the position, plain value code) includes nothing of these; table/ and above may use it.
 #
 # The kit (kit/analytics, kit/ads, ...) and services/ know no game folder; data/ knows no kit beyond
 # kit/core/. engine/sdl/ is the one place that sees SDL and only app/ sees engine/sdl/.
@@ -22,19 +23,20 @@ allow=scripts/layers-allow.txt
 # Each folder and the folders it may include (besides itself).
 rules='
 engine:
+klondike:
 engine/sdl: engine
 kit/core: engine
 services: kit/core engine
 kit: services kit/core engine
 data: kit/core engine
-table: data kit services kit/core engine
-ui: table data kit services kit/core engine
-play: ui table data kit services kit/core engine
-app: play ui table data kit services kit/core engine/sdl engine
+table: data kit services kit/core engine klondike
+ui: table data kit services kit/core engine klondike
+play: ui table data kit services kit/core engine klondike
+app: play ui table data kit services kit/core engine/sdl engine klondike
 '
 
 dirs=()
-for d in engine kit services data table ui play app tests bench tools; do [ -d "$d" ] && dirs+=("$d"); done
+for d in engine klondike kit services data table ui play app tests bench tools; do [ -d "$d" ] && dirs+=("$d"); done
 files=$(find "${dirs[@]}" \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.inl' \) -type f | sort)
 
 # shellcheck disable=SC2086
@@ -44,7 +46,7 @@ function folder(p,   n, parts) {
   if (n < 2) return ""
   if (parts[1] == "engine") return (n > 2 && parts[2] == "sdl") ? "engine/sdl" : "engine"
   if (parts[1] == "kit") return (n > 2 && parts[2] == "core") ? "kit/core" : "kit"
-  if (parts[1] ~ /^(services|data|table|ui|play|app)$/) return parts[1]
+  if (parts[1] ~ /^(klondike|services|data|table|ui|play|app)$/) return parts[1]
   return ""
 }
 function exists(p,   line, r) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Task.h"
+#include "klondike/Position.h"
 #include "table/CardGame.h"
 
 namespace Quen {
@@ -76,14 +77,20 @@ public:
     bool AutoCompleteStartTest() override;
     std::optional<CardAndStack> AutoCompletePhaseTwo() override;
 
-    // Hint code 6: the top card of the first foundation that is one rank above `card` and of the
-    // other colour; and the first tableau pile whose top card would take that foundation card.
-    Card* FindTestCardInFoundation(const Card* card) const;
-    Stack* MoveFoundationTopCardToTableau(const Card* card) const;
     bool MoveSimilarColorCardToFoundationStack(const Card* card) const;
 
-    // The stock hint of code 5: the stock when touching it is worth it, else none.
-    Stack* MainStackHint();
+    // The table as a plain position, for the searches: the tableau with each card's face, the waste
+    // and stock as the talon (waste fan sizes kept), foundations, the draw count of the game in
+    // progress; `cards` maps a position card id back to the table's card, `faceUp` has every card
+    // lying face up. Cards on no stack are simply absent. False when the table does not fit a
+    // position (a card that is no card or lies twice, a pile longer than any Klondike pile, a
+    // foundation that is not one suit from the ace up); the searches then find nothing.
+    struct Snapshot {
+        Klon::Position pos;
+        std::array<Card*, NUM_CARDS> cards{};
+        uint64_t faceUp = 0;
+    };
+    bool TakeSnapshot(Snapshot& out) const;
 
     // The cards that cycling the stock can bring to the top of the waste while nothing is played,
     // given the current stock and waste order. Draw 1: every stock and waste card. Draw 3: the
@@ -94,9 +101,9 @@ public:
 
 private:
     // The hint search; `withStock` false leaves out the stock hint, so that every card move is found.
-    std::optional<CardAndStack> HintSearch(bool withStock);
-    // Some tableau pile or foundation takes `card` (wherever it lies now, face up or down).
-    bool CanBePlayed(const Card* card);
+    std::optional<CardAndStack> HintSearch(const Snapshot& snap, bool withStock) const;
+    // The stock hint of code 5: touching the stock is worth it.
+    bool StockHint(const Snapshot& snap) const;
     Eng::Task DealSequence();
     int32_t TurnWasteOver();
     int32_t Draw(int32_t difficulty);

@@ -1,5 +1,5 @@
-// Klondike: the hint search, the dead-end test and double tap. The searches only read the stacks'
-// lists and allocate nothing.
+// Klondike: the hint search, the dead-end test and double tap. The searches read a snapshot of the
+// table taken into a plain position and allocate nothing.
 #include <algorithm>
 
 #include "table/Card.h"
@@ -12,206 +12,263 @@ namespace Quen {
 
 namespace {
 
+using Klon::bit;
+using Klon::cardOf;
+using Klon::hosts;
+using Klon::rankOf;
+using Klon::suitOf;
+
 Stack* S(int32_t id) { return ShareData::GetStack(id); }
 
-// The first tableau pile other than `except` that accepts `card`.
-Stack* TableauAccepting(const Card* card, int32_t except) {
-    for (int32_t k = 0; k <= Klondike::LAST_TABLEAU; ++k) {
-        if (k == except) continue;
-        Stack* s = S(k);
-        if (card->Test(s)) return s;
-    }
-    return nullptr;
+// The position's id of a table card: suits in the game's Color order.
+int PositionId(const Card* c) {
+    if (!c || c->Color < 1 || c->Color > 4 || c->Rank < 1 || c->Rank > 13) return -1;
+    return (c->Color - 1) * 13 + c->Rank - 1;
+}
+
+// Tableau pile `k` takes `card` as the table's placement rule has it: an empty pile a king, else a
+// face-up top card one rank higher of the other colour.
+bool PileTakes(const Klon::Position& pos, int k, int card) {
+    const int top = pos.pile[k].top();
+    return top < 0 ? rankOf(card) == 13 : !pos.faceDown(top) && hosts(top, card);
+}
+
+// The first tableau pile other than `except` that takes the face-up `card`, or -1.
+int TableauAccepting(const Klon::Position& pos, int card, int except) {
+    for (int k = 0; k <= Klondike::LAST_TABLEAU; ++k)
+        if (k != except && PileTakes(pos, k, card)) return k;
+    return -1;
+}
+
+int FoundationSize(const Klon::Position& pos, int k) { return pos.slot[k] < 0 ? 0 : pos.found[pos.slot[k]]; }
+
+// The first foundation pile that takes `card`, as a stack id, or -1.
+int32_t FoundationTaking(const Klon::Position& pos, int card) {
+    const int k = pos.foundationFor(card);
+    return k < 0 ? -1 : Klondike::FIRST_FOUNDATION + k;
 }
 
 }  // namespace
 
-std::optional<CardAndStack> Klondike::HintTest(std::vector<Card*>& visited) {
-    (void)visited;
-    return HintSearch(true);
+bool Klondike::TakeSnapshot(Snapshot& out) const {
+    Klon::Position& pos = out.pos;
+    pos = Klon::Position{};
+    out.cards.fill(nullptr);
+    out.faceUp = 0;
+    pos.draw = GameDifficulty() == ShareData::DIFFICULTY_3 ? 3 : 1;
+    auto note = [&](Card* c) -> int {
+        const int id = PositionId(c);
+        if (id < 0 || out.cards[static_cast<size_t>(id)]) return -1;
+        out.cards[static_cast<size_t>(id)] = c;
+        if (c->isUp) out.faceUp |= bit(id);
+        return id;
+    };
+    for (int32_t p = 0; p <= LAST_TABLEAU; ++p) {
+        const Stack* st = S(p);
+        if (!st) return false;
+        const auto& cards = st->GetCards();
+        if (cards.size() > static_cast<size_t>(Klon::MAX_PILE)) return false;
+        Klon::Pile& pl = pos.pile[p];
+        pl.n = static_cast<uint8_t>(cards.size());
+        pl.down = pl.n;
+        for (size_t i = 0; i < cards.size(); ++i) {
+            const int id = note(cards[i]);
+            if (id < 0) return false;
+            pl.c[i] = static_cast<uint8_t>(id);
+            if (!cards[i]->isUp)
+                pos.downMask |= bit(id);
+            else if (pl.down == pl.n)
+                pl.down = static_cast<uint8_t>(i);
+        }
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+        const Stack* st = S(FIRST_FOUNDATION + k);
+        if (!st) return false;
+        const auto& cards = st->GetCards();
+        if (cards.empty()) continue;
+        const int suit = suitOf(std::max(PositionId(cards[0]), 0));
+        if (pos.found[suit] || cards.size() > 13) return false;
+        for (size_t i = 0; i < cards.size(); ++i)
+            if (note(cards[i]) != cardOf(suit, static_cast<int>(i) + 1)) return false;
+        pos.slot[k] = static_cast<int8_t>(suit);
+        pos.found[suit] = static_cast<uint8_t>(cards.size());
+    }
+    // The talon in drawing order: the waste oldest first (W13 from its bottom, then W12, then W11),
+    // then the stock from its top.
+    const Stack* stock = S(STOCK);
+    const Stack* w11 = S(W11);
+    const Stack* w12 = S(W12);
+    const Stack* w13 = S(W13);
+    if (!stock || !w11 || !w12 || !w13) return false;
+    if (w13->GetSize() + w12->GetSize() + w11->GetSize() + stock->GetSize() > Klon::MAX_TALON) return false;
+    auto toTalon = [&](Card* c) {
+        const int id = note(c);
+        if (id < 0) return false;
+        pos.talon[pos.n++] = static_cast<uint8_t>(id);
+        pos.talonMask |= bit(id);
+        return true;
+    };
+    for (const Stack* w : {w13, w12, w11})
+        for (Card* c : w->GetCards())
+            if (!toTalon(c)) return false;
+    pos.p = pos.n;
+    pos.fan11 = static_cast<uint8_t>(w11->GetSize());
+    pos.fan12 = static_cast<uint8_t>(w12->GetSize());
+    const auto& inStock = stock->GetCards();
+    for (auto it = inStock.rbegin(); it != inStock.rend(); ++it)
+        if (!toTalon(*it)) return false;
+    pos.rehash();
+    return true;
 }
 
-std::optional<CardAndStack> Klondike::HintSearch(bool withStock) {
+std::optional<CardAndStack> Klondike::HintTest(std::vector<Card*>& visited) {
+    (void)visited;
+    Snapshot snap;
+    if (!TakeSnapshot(snap)) return std::nullopt;
+    return HintSearch(snap, true);
+}
+
+std::optional<CardAndStack> Klondike::HintSearch(const Snapshot& snap, bool withStock) const {
+    const Klon::Position& pos = snap.pos;
+    auto hint = [&](int card, int32_t stack, int32_t code) {
+        return CardAndStack(snap.cards[static_cast<size_t>(card)], S(stack), code);
+    };
+
     // 1: uncover a face-down card by moving the run above it.
-    for (int32_t j = 0; j <= LAST_TABLEAU; ++j) {
-        Stack* pile = S(j);
-        Card* c = pile->GetFirstUpCard();
-        if (!c || c->Rank == 1 || c == pile->GetCard(0)) continue;
-        if (Stack* to = TableauAccepting(c, j)) return CardAndStack(c, to, HINT_UNCOVER);
+    for (int j = 0; j <= LAST_TABLEAU; ++j) {
+        const Klon::Pile& pile = pos.pile[j];
+        if (pile.down >= pile.n || pile.down == 0) continue;
+        const int c = pile.c[pile.down];
+        if (rankOf(c) == 1) continue;
+        if (int to = TableauAccepting(pos, c, j); to >= 0) return hint(c, to, HINT_UNCOVER);
     }
 
     // 2: move a whole pile onto another one (not a king that already heads its pile).
-    for (int32_t j = 0; j <= LAST_TABLEAU; ++j) {
-        Stack* pile = S(j);
-        Card* c = pile->GetFirstUpCard();
-        if (!c || c->Rank == 1) continue;
-        bool bottom = c == pile->GetCard(0);
-        if (bottom && c->Rank == 13) continue;
-        if (Stack* to = TableauAccepting(c, j)) return CardAndStack(c, to, HINT_RUN_TO_PILE);
+    for (int j = 0; j <= LAST_TABLEAU; ++j) {
+        const Klon::Pile& pile = pos.pile[j];
+        if (pile.down >= pile.n) continue;
+        const int c = pile.c[pile.down];
+        if (rankOf(c) == 1 || (pile.down == 0 && rankOf(c) == 13)) continue;
+        if (int to = TableauAccepting(pos, c, j); to >= 0) return hint(c, to, HINT_RUN_TO_PILE);
     }
 
     // 3: a tableau top card to a foundation; one that frees a face-down card wins at once,
     // otherwise the one whose foundation holds the fewest cards.
     {
-        Card* bestCard = nullptr;
-        Stack* bestFoundation = nullptr;
-        for (int32_t p = 0; p <= LAST_TABLEAU; ++p) {
-            Stack* pile = S(p);
-            Card* top = pile->GetTopCard();
-            if (!top) continue;
-            for (int32_t f = FIRST_FOUNDATION; f <= LAST_FOUNDATION; ++f) {
-                Stack* foundation = S(f);
-                if (!top->Test(foundation)) continue;
-                if (pile->GetFirstUpCard() == top) return CardAndStack(top, foundation, HINT_TABLEAU_TO_FOUNDATION);
-                if (!bestCard || foundation->GetSize() < bestFoundation->GetSize()) {
-                    bestCard = top;
-                    bestFoundation = foundation;
-                }
+        int bestCard = -1;
+        int32_t bestFoundation = -1;
+        for (int p = 0; p <= LAST_TABLEAU; ++p) {
+            const Klon::Pile& pile = pos.pile[p];
+            const int top = pile.top();
+            if (top < 0 || pos.faceDown(top)) continue;
+            const int32_t f = FoundationTaking(pos, top);
+            if (f < 0) continue;
+            if (pile.down == pile.n - 1) return hint(top, f, HINT_TABLEAU_TO_FOUNDATION);
+            if (bestCard < 0 || FoundationSize(pos, f - FIRST_FOUNDATION) <
+                                    FoundationSize(pos, bestFoundation - FIRST_FOUNDATION)) {
+                bestCard = top;
+                bestFoundation = f;
             }
         }
-        if (bestCard) return CardAndStack(bestCard, bestFoundation, HINT_TABLEAU_TO_FOUNDATION);
+        if (bestCard >= 0) return hint(bestCard, bestFoundation, HINT_TABLEAU_TO_FOUNDATION);
     }
 
     // 4: the playable waste card to the table.
-    {
-        Card* w = nullptr;
-        if (!S(W11)->IsEmpty())
-            w = S(W11)->GetTopCard();
-        else if (!S(W12)->IsEmpty())
-            w = S(W12)->GetTopCard();
-        else
-            w = S(W13)->GetTopCard();
-        if (w) {
-            int32_t first = w->Rank == 1 ? FIRST_FOUNDATION : 0;
-            for (int32_t id = first; id <= LAST_FOUNDATION; ++id)
-                if (w->Test(S(id))) return CardAndStack(w, S(id), HINT_WASTE_TO_TABLE);
-        }
+    if (const int w = pos.wasteTop(); w >= 0 && (snap.faceUp & bit(w))) {
+        if (rankOf(w) != 1)
+            for (int k = 0; k <= LAST_TABLEAU; ++k)
+                if (PileTakes(pos, k, w)) return hint(w, k, HINT_WASTE_TO_TABLE);
+        if (int32_t f = FoundationTaking(pos, w); f >= 0) return hint(w, f, HINT_WASTE_TO_TABLE);
     }
 
     // 5: touch the stock.
-    if (Stack* stock = withStock ? MainStackHint() : nullptr; stock && stock->GetId() == STOCK)
-        return CardAndStack(-1, STOCK, HINT_TOUCH_STOCK);
+    if (withStock && StockHint(snap)) return CardAndStack(-1, STOCK, HINT_TOUCH_STOCK);
 
-    // 6: take a card back from a foundation so that a run can follow onto it.
-    for (int32_t j = 0; j <= LAST_TABLEAU; ++j) {
-        Stack* pile = S(j);
-        Card* c = pile->GetFirstUpCard();
-        if (!c || c == pile->GetCard(0) || c->Rank == 1 || c->Rank == 13) continue;
-        Card* f = FindTestCardInFoundation(c);
-        if (!f) continue;
-        if (Stack* to = MoveFoundationTopCardToTableau(f)) return CardAndStack(f, to, HINT_FOUNDATION_BACK);
+    // 6: take a card back from a foundation so that a run can follow onto it: the top card of the
+    // first foundation that takes the run's first card, to the first pile whose top takes it.
+    for (int j = 0; j <= LAST_TABLEAU; ++j) {
+        const Klon::Pile& pile = pos.pile[j];
+        if (pile.down >= pile.n || pile.down == 0) continue;
+        const int c = pile.c[pile.down];
+        if (rankOf(c) == 1 || rankOf(c) == 13) continue;
+        int f = -1;
+        for (int k = 0; k < 4 && f < 0; ++k) {
+            if (pos.slot[k] < 0) continue;
+            const int top = cardOf(pos.slot[k], pos.found[pos.slot[k]]);
+            if (hosts(top, c)) f = top;
+        }
+        if (f < 0) continue;
+        for (int p = 0; p <= LAST_TABLEAU; ++p) {
+            const int top = pos.pile[p].top();
+            if (top >= 0 && hosts(top, f)) return hint(f, p, HINT_FOUNDATION_BACK);
+        }
     }
 
     // 7: free the next card of a foundation that lies under a blocker.
-    for (int32_t fid = FIRST_FOUNDATION; fid <= LAST_FOUNDATION; ++fid) {
-        Card* t = S(fid)->GetTopCard();
-        if (!t || t->Rank == 13) continue;
-        Card* blocker = nullptr;
-        for (int32_t p = 0; p <= LAST_TABLEAU; ++p) {
-            const auto& cards = S(p)->GetCards();
-            for (size_t i = 0; i + 1 < cards.size(); ++i) {
-                const Card* c = cards[i];
-                if (c->isUp && c->Color == t->Color && c->Rank == t->Rank + 1) {
-                    blocker = cards[i + 1];
-                    break;
-                }
+    for (int k = 0; k < 4; ++k) {
+        const int suit = pos.slot[k];
+        if (suit < 0 || pos.found[suit] == 13) continue;
+        const int next = cardOf(suit, pos.found[suit] + 1);
+        if (pos.inTalon(next) || pos.faceDown(next)) continue;
+        for (int p = 0; p <= LAST_TABLEAU; ++p) {
+            const Klon::Pile& pile = pos.pile[p];
+            for (int i = 0; i + 1 < pile.n; ++i) {
+                if (pile.c[i] != next) continue;
+                const int blocker = pile.c[i + 1];
+                if (pos.faceDown(blocker)) break;
+                if (int to = TableauAccepting(pos, blocker, p); to >= 0)
+                    return hint(blocker, to, HINT_FREE_FOUNDATION_NEXT);
+                break;
             }
         }
-        if (!blocker) continue;
-        if (Stack* to = TableauAccepting(blocker, blocker->GetStackId()))
-            return CardAndStack(blocker, to, HINT_FREE_FOUNDATION_NEXT);
     }
 
     return std::nullopt;
 }
 
 bool Klondike::IsDeadEnd() {
-    if (HintSearch(false)) return false;
-    std::array<Card*, NUM_CARDS> tops;
-    const int32_t n = StockCycleTops(tops);
-    for (int32_t i = 0; i < n; ++i)
-        if (CanBePlayed(tops[static_cast<size_t>(i)])) return false;
+    Snapshot snap;
+    if (!TakeSnapshot(snap)) return false;
+    if (HintSearch(snap, false)) return false;
+    const Klon::Position& pos = snap.pos;
+    uint8_t tops[NUM_CARDS];
+    const int n = pos.cycleTops(tops);
+    // Some tableau pile or foundation takes a card that cycling the stock brings up.
+    for (int i = 0; i < n; ++i) {
+        const int c = tops[i];
+        if (pos.foundationFor(c) >= 0) return false;
+        for (int k = 0; k <= LAST_TABLEAU; ++k)
+            if (PileTakes(pos, k, c)) return false;
+    }
     return true;
 }
 
 int32_t Klondike::StockCycleTops(std::array<Card*, NUM_CARDS>& out) const {
-    const Stack* stock = S(STOCK);
-    const Stack* w13 = S(W13);
-    const Stack* w12 = S(W12);
-    const Stack* w11 = S(W11);
-    const int32_t n13 = w13->GetSize();
-    const int32_t n12 = w12->GetSize();
-    const int32_t waste = n13 + n12 + w11->GetSize();
-    const int32_t inStock = stock->GetSize();
-    const int32_t all = waste + inStock;
-    // Card i in the order the next pass after a turn-over deals: the waste oldest first (W13 from
-    // its bottom, then W12, then W11), then the stock from its top.
-    auto at = [&](int32_t i) -> Card* {
-        if (i < n13) return w13->GetCard(i);
-        if (i < n13 + n12) return w12->GetCard(i - n13);
-        if (i < waste) return w11->GetCard(i - n13 - n12);
-        return stock->GetCard(inStock - 1 - (i - waste));
-    };
-    int32_t count = 0;
-    auto add = [&](int32_t i) {
-        Card* c = at(i);
-        const auto end = out.begin() + count;
-        if (c && std::find(out.begin(), end, c) == end) out[static_cast<size_t>(count++)] = c;
-    };
-
-    if (GameDifficulty() != ShareData::DIFFICULTY_3) {
-        for (int32_t i = 0; i < all; ++i) add(i);
-        return count;
-    }
-    if (waste > 0) add(waste - 1);  // the playable waste card
-    // This pass: the triples the stock still deals.
-    for (int32_t i = waste + 2; i < all; i += 3) add(i);
-    if (inStock % 3 != 0) add(all - 1);
-    // Every later pass deals the same triples of the whole order, as long as nothing is played.
-    for (int32_t i = 2; i < all; i += 3) add(i);
-    if (all % 3 != 0) add(all - 1);
-    return count;
+    Snapshot snap;
+    if (!TakeSnapshot(snap)) return 0;
+    uint8_t tops[NUM_CARDS];
+    const int n = snap.pos.cycleTops(tops);
+    for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = snap.cards[tops[i]];
+    return n;
 }
 
-bool Klondike::CanBePlayed(const Card* card) {
-    for (int32_t id = 0; id <= LAST_FOUNDATION; ++id) {
-        const Stack* to = S(id);
-        const Card* top = to->GetTopCard();
-        if (top && !top->isUp) continue;
-        if (CardTest(to, card)) return true;
-    }
-    return false;
-}
-
-Card* Klondike::FindTestCardInFoundation(const Card* card) const {
-    for (int32_t f = FIRST_FOUNDATION; f <= LAST_FOUNDATION; ++f) {
-        Card* top = S(f)->GetTopCard();
-        if (top && top->Rank == card->Rank + 1 && !top->SameColor(*card)) return top;
-    }
-    return nullptr;
-}
-
-Stack* Klondike::MoveFoundationTopCardToTableau(const Card* card) const {
-    for (int32_t p = 0; p <= LAST_TABLEAU; ++p) {
-        Stack* pile = S(p);
-        const Card* top = pile->GetTopCard();
-        if (top && !top->SameColor(*card) && top->Rank == card->Rank + 1) return pile;
-    }
-    return nullptr;
-}
-
-Stack* Klondike::MainStackHint() {
-    Stack* stock = S(STOCK);
+bool Klondike::StockHint(const Snapshot& snap) const {
+    const Klon::Position& pos = snap.pos;
     GameLogic* logic = ShareData::Get().gameLogic;
     int32_t difficulty = logic ? logic->GetDiffculty() : ShareData::DIFFICULTY_1;
-    if (difficulty != ShareData::DIFFICULTY_1) return stock->IsEmpty() ? nullptr : stock;
-    if (!stock->IsEmpty()) return stock;
-    if (S(W11)->IsEmpty() && S(W12)->IsEmpty() && S(W13)->IsEmpty()) return nullptr;
-    for (int32_t w = W11; w <= W13; ++w)
-        for (const Card* c : S(w)->GetCards())
-            for (int32_t id = 0; id <= LAST_FOUNDATION; ++id)
-                if (CardTest(S(id), c)) return stock;
-    return nullptr;
+    if (pos.stockSize() > 0) return true;
+    if (difficulty != ShareData::DIFFICULTY_1 || pos.p == 0) return false;
+    // Draw 1 with an empty stock: turning the waste over is worth it when some waste card could be
+    // placed (the table's placement rule, which looks at the top card's rank and colour only).
+    for (int i = 0; i < pos.p; ++i) {
+        const int c = pos.talon[i];
+        if (pos.foundationFor(c) >= 0) return true;
+        for (int k = 0; k <= LAST_TABLEAU; ++k) {
+            const int top = pos.pile[k].top();
+            if (top < 0 ? rankOf(c) == 13 : hosts(top, c)) return true;
+        }
+    }
+    return false;
 }
 
 Stack* Klondike::DoubleTapTest(Card* card) {

@@ -12,14 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "klondike/Cards.h"
+
 namespace Deals {
 
 using DealIds = std::array<int, 52>;
 
-constexpr int rankOf(int card) { return card % 13 + 1; }       // 1 ace .. 13 king
-constexpr int suitOf(int card) { return card / 13; }           // 0..3; the game's Color is suit + 1
-constexpr bool isRed(int card) { return (card / 13) % 2 == 1; } // odd Color is black
-constexpr int cardOf(int suit, int rank) { return suit * 13 + rank - 1; }
+// The card ids of the shared position.
+using Klon::cardOf;
+using Klon::isRed;
+using Klon::rankOf;
+using Klon::suitOf;
 
 // Stack ids of the game's table.
 constexpr int FIRST_FOUNDATION = 7;

@@ -2,17 +2,13 @@
 
 #include "tools/deals/Notation.h"
 
+#include "klondike/Position.h"
+
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
-// Position model. The stock and the waste together form the talon: one fixed sequence in drawing
-// order (waste bottom .. waste top, then stock top .. stock bottom) and a count p of cards already
-// turned into the waste. Drawing advances p by the draw count (clamped at the end), turning the
-// waste over sets p to 0, playing the waste top removes talon[p-1] and leaves p-1. Stock touches
-// alone never change anything else, so they are folded into the talon moves: the solver plays any
-// talon card that some number of touches would make the waste top. Touches before a tableau move
-// can always be postponed until the talon card they serve is played, so nothing is lost.
+// The search runs over Klon::Position (klondike/Position.h), whose talon moves fold in the stock
+// touches; this file holds the search and its reductions.
 //
 // Reductions (all keep every solution, so an exhausted search is a proof):
 // - Seen positions are keyed by a 64-bit hash that ignores the order of the tableau piles (the piles
@@ -37,37 +33,6 @@ const char* verdictName(Verdict v) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr uint64_t splitmix(uint64_t& state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-inline uint64_t mix(uint64_t z) {
-    z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
-    z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ull;
-    return z ^ (z >> 33);
-}
-
-constexpr int MAX_PILE = 20;
-
-struct Keys {
-    uint64_t pile[MAX_PILE][52][2];  // [position][card][face down]
-    uint64_t talon[52];
-    uint64_t reach;
-    Keys() {
-        uint64_t s = 0x5EEDCA4D5EEDCA4Dull;
-        for (auto& a : pile)
-            for (auto& b : a)
-                for (auto& c : b) c = splitmix(s);
-        for (auto& t : talon) t = splitmix(s);
-        reach = splitmix(s);
-    }
-};
-const Keys KEYS;
-inline const Keys& keys() { return KEYS; }
 
 // Open-addressing set of 64-bit position keys.
 class SeenSet {
@@ -117,56 +82,20 @@ private:
     bool full_ = false;
 };
 
-enum Kind : uint8_t { T2T, T2F, W2T, W2F, F2T };
-
-struct Move {
-    uint8_t kind;
-    uint8_t from;  // pile (T2T, T2F), talon index (W2T, W2F), suit (F2T)
-    uint8_t idx;   // position of the moved card in its pile (T2T)
-    uint8_t to;    // pile (T2T, W2T, F2T)
-    int16_t score;
-};
-
-struct Undo {
-    uint8_t kind, from, idx, to, card, flipped, prevP;
-};
-
-struct Pile {
-    uint8_t c[MAX_PILE];
-    uint8_t n = 0;
-    uint8_t down = 0;
-};
-
-inline bool hosts(int host, int card) { return rankOf(host) == rankOf(card) + 1 && isRed(host) != isRed(card); }
-inline int twinOf(int card) { return (card + 26) % 52; }
-inline uint64_t bit(int card) { return uint64_t(1) << card; }
+using namespace Klon;
 
 class Search {
 public:
     Search(const DealIds& deal, int draw, const Budget& budget)
         : draw_(draw), budget_(budget), seen_(budget.maxTableBytes) {
         const Layout lay = layoutOf(deal);
-        const Keys& k = keys();
-        for (int p = 0; p < 7; ++p) {
-            Pile& pl = pile_[p];
-            pl.n = uint8_t(lay.piles[p].size());
-            pl.down = uint8_t(pl.n - 1);
-            for (int i = 0; i < pl.n; ++i) {
-                int c = lay.piles[p][i];
-                pl.c[i] = uint8_t(c);
-                bool down = i < pl.down;
-                hash_[p] ^= k.pile[i][c][down];
-                if (down) downMask_ |= bit(c);
-            }
+        const int* piles[7];
+        int sizes[7];
+        for (int i = 0; i < 7; ++i) {
+            piles[i] = lay.piles[i].data();
+            sizes[i] = int(lay.piles[i].size());
         }
-        n_ = 0;
-        for (int i = 23; i >= 0; --i) {
-            talon_[n_++] = uint8_t(lay.stock[i]);
-            talonHash_ ^= k.talon[lay.stock[i]];
-            talonMask_ |= bit(lay.stock[i]);
-        }
-        p_ = 0;
-        for (int s = 0; s < 4; ++s) found_[s] = 0;
+        pos_ = Position::Dealt(piles, sizes, lay.stock.data(), int(lay.stock.size()), draw);
     }
 
     SolveResult run() {
@@ -227,36 +156,10 @@ public:
 private:
     // --- position queries ------------------------------------------------------------------
 
-    bool won() const { return found_[0] == 13 && found_[1] == 13 && found_[2] == 13 && found_[3] == 13; }
-
-    // Talon positions (1-based counts of waste cards) whose top card some stock touches reach.
-    uint32_t reachable() const {
-        if (n_ == 0) return 0;
-        if (draw_ == 1) return (n_ >= 32) ? ~0u : ((1u << n_) - 1);
-        uint32_t m = 0;
-        for (int q = p_; q < n_; q += 3)
-            if (q > 0) m |= 1u << (q - 1);
-        for (int q = 3; q < n_; q += 3) m |= 1u << (q - 1);
-        m |= 1u << (n_ - 1);
-        return m;
-    }
-
-    // Touches needed to make talon position q the waste top (for move ordering only).
-    int touchesTo(int q) const {
-        if (draw_ == 1) return q >= p_ ? q - p_ : (n_ - p_) + 1 + q;
-        if (q >= p_ && ((q - p_) % 3 == 0 || q == n_)) return (q - p_ + 2) / 3;
-        int toEnd = (n_ - p_ + 2) / 3;
-        return toEnd + 1 + (q + 2) / 3;
-    }
-
-    uint64_t key() const {
-        const Keys& k = keys();
-        uint64_t h = 0;
-        for (int p = 0; p < 7; ++p) h += mix(hash_[p]);
-        h += talonHash_;
-        h += mix(uint64_t(reachable()) * 0x9E3779B97F4A7C15ull + k.reach);
-        return h;
-    }
+    bool won() const { return pos_.won(); }
+    uint32_t reachable() const { return pos_.reachable(); }
+    int touchesTo(int q) const { return pos_.touchesTo(q); }
+    uint64_t key() const { return pos_.key(); }
 
     // A card may go to its foundation at once without losing any solution when no card that could
     // ever need it as a base on the tableau is still off the foundations. Aces and twos always
@@ -267,12 +170,12 @@ private:
     // talon card stays reachable, while in draw 3 taking a card out shifts the stock's groups.
     bool safeToFoundation(int c) const {
         int s = suitOf(c), r = rankOf(c);
-        if (found_[s] != r - 1) return false;
+        if (pos_.found[s] != r - 1) return false;
         if (r <= 2) return true;
-        return found_[s ^ 1] >= r - 1 && found_[s ^ 3] >= r - 1 && found_[s ^ 2] >= r - 2;
+        return pos_.found[s ^ 1] >= r - 1 && pos_.found[s ^ 3] >= r - 1 && pos_.found[s ^ 2] >= r - 2;
     }
 
-    bool canFound(int c) const { return found_[suitOf(c)] == rankOf(c) - 1; }
+    bool canFound(int c) const { return pos_.canFound(c); }
 
     // The deal is lost from the start when some set of non-king tableau cards can never move: each
     // of them has a lower card of its suit lying under one of the set (so it cannot reach its
@@ -286,15 +189,15 @@ private:
             inSet[c] = false;
         }
         for (int p = 0; p < 7; ++p)
-            for (int i = 0; i < pile_[p].n; ++i) {
-                int c = pile_[p].c[i];
+            for (int i = 0; i < pos_.pile[p].n; ++i) {
+                int c = pos_.pile[p].c[i];
                 pileOf[c] = p;
                 posOf[c] = i;
-                inSet[c] = rankOf(c) != 13 && i <= pile_[p].down;
+                inSet[c] = rankOf(c) != 13 && i <= pos_.pile[p].down;
             }
         auto covered = [&](int c) {
             if (pileOf[c] < 0) return false;
-            const Pile& pl = pile_[pileOf[c]];
+            const Pile& pl = pos_.pile[pileOf[c]];
             for (int i = posOf[c] + 1; i < pl.n; ++i)
                 if (inSet[pl.c[i]]) return true;
             return false;
@@ -324,7 +227,7 @@ private:
     // (one rank lower, other colour) also belongs to it. Any solution can drop every move of such a
     // card off the foundation and stay legal, because nothing outside the set ever rests on one.
     void computeKeep() {
-        for (int s = 0; s < 4; ++s) keep_[s] = found_[s];
+        for (int s = 0; s < 4; ++s) keep_[s] = pos_.found[s];
         bool changed = true;
         while (changed) {
             changed = false;
@@ -338,14 +241,14 @@ private:
         }
         reachCards_ = 0;
         const uint32_t reach = reachable();
-        for (int i = 0; i < n_; ++i)
-            if (reach & (1u << i)) reachCards_ |= bit(talon_[i]);
+        for (int i = 0; i < pos_.n; ++i)
+            if (reach & (1u << i)) reachCards_ |= bit(pos_.talon[i]);
     }
 
-    bool onFoundation(int c) const { return rankOf(c) <= found_[suitOf(c)]; }
+    bool onFoundation(int c) const { return pos_.onFoundation(c); }
     bool mayComeDown(int c) const { return onFoundation(c) && rankOf(c) > keep_[suitOf(c)]; }
-    bool inTalon(int c) const { return talonMask_ & bit(c); }
-    bool faceUpInPile(int c) const { return !((downMask_ | talonMask_) & bit(c)) && !onFoundation(c); }
+    bool inTalon(int c) const { return pos_.inTalon(c); }
+    bool faceUpInPile(int c) const { return pos_.faceUpInPile(c); }
     // The card could be moved now or after moves that merely prepare a later move: face up on the
     // tableau, on a foundation above the kept part, or a waste top some touches reach.
     bool available(int c) const {
@@ -359,7 +262,7 @@ private:
             if (!available(king)) continue;
             bool atBottom = false;
             for (int p = 0; p < 7; ++p)
-                if (pile_[p].n > 0 && pile_[p].c[0] == king) atBottom = true;
+                if (pos_.pile[p].n > 0 && pos_.pile[p].c[0] == king) atBottom = true;
             if (!atBottom) return true;
         }
         return false;
@@ -395,144 +298,15 @@ private:
 
     // --- moves -----------------------------------------------------------------------------
 
-    void pushCard(int p, int c) {
-        Pile& pl = pile_[p];
-        hash_[p] ^= keys().pile[pl.n][c][0];
-        pl.c[pl.n++] = uint8_t(c);
-    }
-    int popCard(int p) {
-        Pile& pl = pile_[p];
-        int c = pl.c[--pl.n];
-        hash_[p] ^= keys().pile[pl.n][c][0];
-        return c;
-    }
-    // Turns the new top card up when the face-up part of a pile is gone.
-    uint8_t flipIfNeeded(int p) {
-        Pile& pl = pile_[p];
-        if (pl.n > 0 && pl.down == pl.n) {
-            int c = pl.c[pl.n - 1];
-            pl.down--;
-            hash_[p] ^= keys().pile[pl.n - 1][c][1] ^ keys().pile[pl.n - 1][c][0];
-            downMask_ &= ~bit(c);
-            return 1;
-        }
-        return 0;
-    }
-    void unflip(int p) {
-        Pile& pl = pile_[p];
-        int c = pl.c[pl.n - 1];
-        pl.down++;
-        hash_[p] ^= keys().pile[pl.n - 1][c][1] ^ keys().pile[pl.n - 1][c][0];
-        downMask_ |= bit(c);
-    }
-    int takeTalon(int i) {
-        int c = talon_[i];
-        std::memmove(talon_ + i, talon_ + i + 1, size_t(n_ - i - 1));
-        --n_;
-        p_ = i;
-        talonHash_ ^= keys().talon[c];
-        talonMask_ &= ~bit(c);
-        return c;
-    }
-    void putTalon(int i, int c, int prevP) {
-        std::memmove(talon_ + i + 1, talon_ + i, size_t(n_ - i));
-        talon_[i] = uint8_t(c);
-        ++n_;
-        p_ = prevP;
-        talonHash_ ^= keys().talon[c];
-        talonMask_ |= bit(c);
-    }
-
-    Undo apply(const Move& m) {
-        Undo u{m.kind, m.from, m.idx, m.to, 0, 0, uint8_t(p_)};
-        switch (m.kind) {
-            case T2T: {
-                Pile& a = pile_[m.from];
-                u.card = a.c[m.idx];
-                int count = a.n - m.idx;
-                for (int i = 0; i < count; ++i) {
-                    int c = a.c[m.idx + i];
-                    hash_[m.from] ^= keys().pile[m.idx + i][c][0];
-                    pushCard(m.to, c);
-                }
-                a.n = m.idx;
-                u.flipped = flipIfNeeded(m.from);
-                path_.push_back({u.card, m.to});
-                break;
-            }
-            case T2F: {
-                int c = popCard(m.from);
-                u.card = uint8_t(c);
-                found_[suitOf(c)]++;
-                u.flipped = flipIfNeeded(m.from);
-                path_.push_back({u.card, FOUNDATION_DEST});
-                break;
-            }
-            case W2T: {
-                int c = takeTalon(m.from);
-                u.card = uint8_t(c);
-                pushCard(m.to, c);
-                path_.push_back({u.card, m.to});
-                break;
-            }
-            case W2F: {
-                int c = takeTalon(m.from);
-                u.card = uint8_t(c);
-                found_[suitOf(c)]++;
-                path_.push_back({u.card, FOUNDATION_DEST});
-                break;
-            }
-            case F2T: {
-                int c = cardOf(m.from, found_[m.from]);
-                u.card = uint8_t(c);
-                found_[m.from]--;
-                pushCard(m.to, c);
-                path_.push_back({u.card, m.to});
-                break;
-            }
-        }
+    [[gnu::always_inline]] Undo apply(const Move& m) {
+        Undo u = pos_.apply(m);
+        path_.push_back({u.card, m.kind == T2F || m.kind == W2F ? uint8_t(FOUNDATION_DEST) : m.to});
         return u;
     }
 
-    void undo(const Undo& u) {
+    [[gnu::always_inline]] void undo(const Undo& u) {
         path_.pop_back();
-        switch (u.kind) {
-            case T2T: {
-                if (u.flipped) unflip(u.from);
-                Pile& b = pile_[u.to];
-                int count = 0;
-                while (b.c[b.n - 1 - count] != u.card) ++count;
-                ++count;
-                Pile& a = pile_[u.from];
-                int start = b.n - count;
-                for (int i = 0; i < count; ++i) {
-                    int c = b.c[start + i];
-                    hash_[u.to] ^= keys().pile[start + i][c][0];
-                    a.c[a.n] = uint8_t(c);
-                    hash_[u.from] ^= keys().pile[a.n][c][0];
-                    a.n++;
-                }
-                b.n = uint8_t(start);
-                break;
-            }
-            case T2F:
-                if (u.flipped) unflip(u.from);
-                found_[suitOf(u.card)]--;
-                pushCard(u.from, u.card);
-                break;
-            case W2T:
-                popCard(u.to);
-                putTalon(u.from, u.card, u.prevP);
-                break;
-            case W2F:
-                found_[suitOf(u.card)]--;
-                putTalon(u.from, u.card, u.prevP);
-                break;
-            case F2T:
-                popCard(u.to);
-                found_[u.from]++;
-                break;
-        }
+        pos_.undo(u);
     }
 
     // Plays every safe card to its foundation; returns how many undo records it pushed.
@@ -542,7 +316,7 @@ private:
         while (again) {
             again = false;
             for (int p = 0; p < 7; ++p) {
-                Pile& pl = pile_[p];
+                Pile& pl = pos_.pile[p];
                 if (pl.n > 0 && safeToFoundation(pl.c[pl.n - 1])) {
                     undos_.push_back(apply(Move{T2F, uint8_t(p), 0, 0, 0}));
                     ++done;
@@ -550,8 +324,8 @@ private:
                 }
             }
             if (draw_ == 1) {
-                for (int i = 0; i < n_; ++i) {
-                    if (safeToFoundation(talon_[i])) {
+                for (int i = 0; i < pos_.n; ++i) {
+                    if (safeToFoundation(pos_.talon[i])) {
                         undos_.push_back(apply(Move{W2F, uint8_t(i), 0, 0, 0}));
                         ++done;
                         again = true;
@@ -578,7 +352,7 @@ private:
         const size_t base = moves_.size();
         int firstEmpty = -1;
         for (int p = 0; p < 7; ++p)
-            if (pile_[p].n == 0) {
+            if (pos_.pile[p].n == 0) {
                 firstEmpty = p;
                 break;
             }
@@ -586,7 +360,7 @@ private:
         const bool kingsWait = kingWaiting();
 
         for (int a = 0; a < 7; ++a) {
-            const Pile& pa = pile_[a];
+            const Pile& pa = pos_.pile[a];
             if (pa.n == 0) continue;
             int top = pa.c[pa.n - 1];
             if (canFound(top)) {
@@ -616,16 +390,16 @@ private:
                     continue;
                 }
                 for (int b = 0; b < 7; ++b) {
-                    if (b == a || pile_[b].n == 0) continue;
-                    if (hosts(pile_[b].c[pile_[b].n - 1], x)) add(Move{T2T, uint8_t(a), uint8_t(idx), uint8_t(b), score});
+                    if (b == a || pos_.pile[b].n == 0) continue;
+                    if (hosts(pos_.pile[b].c[pos_.pile[b].n - 1], x)) add(Move{T2T, uint8_t(a), uint8_t(idx), uint8_t(b), score});
                 }
             }
         }
 
         const uint32_t reach = reachable();
-        for (int i = 0; i < n_; ++i) {
+        for (int i = 0; i < pos_.n; ++i) {
             if (!(reach & (1u << i))) continue;
-            int c = talon_[i];
+            int c = pos_.talon[i];
             int cost = touchesTo(i + 1);
             if (canFound(c)) add(Move{W2F, uint8_t(i), 0, 0, int16_t(170 - cost)});
             // In draw 1 every talon card stays reachable, so putting one on the tableau only helps a
@@ -636,12 +410,12 @@ private:
                 continue;
             }
             for (int b = 0; b < 7; ++b)
-                if (pile_[b].n > 0 && hosts(pile_[b].c[pile_[b].n - 1], c))
+                if (pos_.pile[b].n > 0 && hosts(pos_.pile[b].c[pos_.pile[b].n - 1], c))
                     add(Move{W2T, uint8_t(i), 0, uint8_t(b), int16_t(100 - cost)});
         }
 
         for (int s = 0; s < 4; ++s) {
-            int r = found_[s];
+            int r = pos_.found[s];
             if (r < 2) continue;
             int f = cardOf(s, r);
             if (restricted_ || !worthTakingBack(f)) continue;
@@ -650,7 +424,7 @@ private:
                 continue;
             }
             for (int b = 0; b < 7; ++b)
-                if (pile_[b].n > 0 && hosts(pile_[b].c[pile_[b].n - 1], f)) add(Move{F2T, uint8_t(s), 0, uint8_t(b), 5});
+                if (pos_.pile[b].n > 0 && hosts(pos_.pile[b].c[pos_.pile[b].n - 1], f)) add(Move{F2T, uint8_t(s), 0, uint8_t(b), 5});
         }
         // Insertion sort: few moves, and equal scores keep their generation order.
         for (size_t i = base + 1; i < moves_.size(); ++i) {
@@ -715,14 +489,7 @@ private:
     uint64_t nodeLimit_ = 0;
     SolveStats stats_;
 
-    Pile pile_[7];
-    uint8_t found_[4];
-    uint8_t talon_[24];
-    int n_ = 0, p_ = 0;
-    uint64_t hash_[7] = {};
-    uint64_t talonHash_ = 0;
-    uint64_t downMask_ = 0;
-    uint64_t talonMask_ = 0;
+    Position pos_;
     uint8_t keep_[4] = {};
     uint64_t reachCards_ = 0;
 
