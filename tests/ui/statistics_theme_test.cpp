@@ -16,7 +16,7 @@
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/QuTools.h"
 #include "table/Card.h"
-#include "tests/ui/screens_b_fixture.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/MsgType.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIStatistics.h"
@@ -24,7 +24,7 @@
 #include "ui/UITheme.h"
 #include "ui/UIThemeItem.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 using Quen::SuitStatistics;
@@ -182,4 +182,4 @@ TEST_F(ThemeTest, AMissingPreviewPictureIsLoggedAndLeftEmpty) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Text.h"
-#include "tests/ui/screens_b_fixture.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/MsgType.h"
 #include "ui/SoundRes.h"
 #include "ui/UDGameScore.h"
@@ -16,7 +16,7 @@
 #include "ui/UINoMoreMove.h"
 #include "ui/UIStartGameBox.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 using Quen::GameState;
@@ -259,4 +259,4 @@ TEST_F(NoMoreMoveTest, TitleFollowsTheStyle) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

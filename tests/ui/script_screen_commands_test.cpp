@@ -6,16 +6,17 @@
 #include "app/ScriptDriver.h"
 #include "app/ScriptScreens.h"
 #include "engine/Task.h"
-#include "tests/ui/screens_a_fixture.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/MsgType.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIToast.h"
 
-namespace ScreensA {
+namespace ScreenTest {
 namespace {
 
 class ScriptTest : public ScreenFixture {
 protected:
+    ScriptTest() : ScreenFixture(Bare()) {}
     // Runs the script; returns the exit code.
     int Run(const std::string& script) {
         App::ScriptDriver driver;
@@ -68,4 +69,4 @@ TEST_F(ScriptTest, ScreenCommandsOpenBoxesToastsAndSwitchLanguage) {
 }
 
 }  // namespace
-}  // namespace ScreensA
+}  // namespace ScreenTest
