@@ -19,11 +19,6 @@
 
 namespace App {
 
-Game::~Game() {
-    // The scene's nodes belong to the engine in the context; nothing of the game outlives it.
-    context.reset();
-}
-
 bool BuildGame(GameOptions options, Game& game, std::string& error) {
     game.context = std::make_unique<Eng::Context>();
     const bool nullPlatform = !options.platform;

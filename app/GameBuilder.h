@@ -43,11 +43,6 @@ struct Game {
     Eng::Engine* engine = nullptr;
     MainScene scene;
     Quen::GameManager* manager = nullptr;  // null when not attached
-
-    Game() = default;
-    Game(Game&&) = default;
-    Game& operator=(Game&&) = default;
-    ~Game();
 };
 
 // False, with the reason in `error`, when the game cannot be put together; `game` then holds
