@@ -2,8 +2,8 @@
 // A whole headless game for each test, built the way the app builds it (app/GameBuilder.h) on a
 // platform that records the sounds played: the game's assets, the main scene (without the screens
 // unless asked), the table controller and application controller attached; no deal library, so a
-// test deals what it wants. Time is passed in
-// frame by frame; pointer input goes through Eng::Input, the path a person's touches take.
+// test deals what it wants. Time is passed in frame by frame; pointer input goes through
+// Eng::Input, the path a person's touches take.
 //
 // Card notation: rank (A 2..10 J Q K) then suit (S H C D = suit numbers 1..4: odd black, even
 // red), with a trailing '?' for a face-down card: "KS? QH JS". Stacks are written bottom first.
