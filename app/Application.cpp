@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "app/AssetCheck.h"
+#include "app/GameBuilder.h"
 #include "app/GameScript.h"
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
@@ -22,18 +23,19 @@
 #include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
-#include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSetup.h"
 #include "table/AssetNames.h"
-#include "table/Prefab.h"
-#include "table/SoundRes.h"
-#include "table/TableSeams.h"
-#include "ui/UIManager.h"
 #include "ui/UIMenu.h"
+#include "table/SoundRes.h"
+#include "ui/UIManager.h"
+#include "data/EventManager.h"
+#include "data/MsgType.h"
+#include "table/Prefab.h"
+#include "table/TableSeams.h"
 #include "ui/UIStartGameBox.h"
 #include "ui/UIViews.h"
 
@@ -44,6 +46,20 @@ namespace {
 constexpr float kHeadlessStep = 1.0f / 60.0f;
 constexpr float kSettleLimit = 60.0f;  // seconds of game time
 constexpr float kWaitLimit = 3600.0f;  // the longest `wait`, in seconds of game time
+
+// The desktop's keys, in the order they are handled within a frame. `scriptName` is the script
+// driver's name for the key (the device turn, on O, is "T" there).
+enum class DesktopAction { NewGame, Undo, AutoComplete, Hint, TurnDevice };
+struct DesktopKey {
+    Eng::Key key;
+    const char* scriptName;
+    DesktopAction action;
+};
+constexpr DesktopKey kDesktopKeys[] = {
+    {Eng::Key::N, "N", DesktopAction::NewGame},           {Eng::Key::Z, "Z", DesktopAction::Undo},
+    {Eng::Key::A, "A", DesktopAction::AutoComplete},      {Eng::Key::H, "H", DesktopAction::Hint},
+    {Eng::Key::O, "T", DesktopAction::TurnDevice},
+};
 
 int FramesFor(float seconds) { return static_cast<int>(std::lround(seconds / kHeadlessStep)); }
 
@@ -87,8 +103,6 @@ Application::Application(Options options) : options_(std::move(options)) {}
 Application::~Application() { Shutdown(); }
 
 bool Application::Start(std::string& error) {
-    context_ = std::make_unique<Eng::Context>();
-
     Eng::SdlPlatform::Options po;
     po.headless = options_.headless;
     po.frameWidth = options_.width;
@@ -96,39 +110,22 @@ bool Application::Start(std::string& error) {
     po.assetsDir = options_.assetsDir;
     auto platform = Eng::SdlPlatform::Create(po, &error);
     if (!platform) return false;
-    Eng::SdlPlatform* sdl = platform.get();
-    if (options_.dpi >= 0) sdl->SetSimulatedDpi(options_.dpi);
-    engine_ = &context_->Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(platform)));
+    if (options_.dpi >= 0) platform->SetSimulatedDpi(options_.dpi);
+
+    GameOptions go;
+    go.platform = std::move(platform);
+    go.assetsDir = options_.assetsDir;
+    go.dataDir = options_.dataDir.empty() ? Eng::SdlPlatform::DefaultDataDir() : options_.dataDir;
     // Headless frames are drawn only when a screenshot asks for one.
-    engine_->renderEachFrame = !options_.headless;
+    go.renderEachFrame = !options_.headless;
     if (options_.safeArea) {
         const auto& v = *options_.safeArea;
         float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);
-        engine_->GetScreen().SetSimulatedSafeArea(
-            Eng::RectF{float(v[0]), float(v[1]), w - v[0] - v[2], h - v[1] - v[3]});
+        go.safeArea = Eng::RectF{float(v[0]), float(v[1]), w - v[0] - v[2], h - v[1] - v[3]};
     }
-
-    auto& res = Eng::Single<Eng::Resources>();
-    res.SetRoot(options_.assetsDir);
-    res.SetPlatform(&engine_->GetPlatform());
-    Eng::Single<Eng::Audio>().SetPlatform(&engine_->GetPlatform());
-    if (!std::filesystem::is_directory(options_.assetsDir))
-        Eng::Log::Error("assets folder not found: " + options_.assetsDir);
-
-    std::string dataDir = options_.dataDir.empty() ? Eng::SdlPlatform::DefaultDataDir() : options_.dataDir;
-    Eng::PrefStore::Instance().Load(dataDir);
-
-    // Every class that templates may name, before anything is built from a template.
-    Quen::RegisterTableComponents();
-    Quen::RegisterCommonViews();
-    Quen::RegisterDialogViews();
-    scene_ = BuildMainScene(engine_->Root());
-    Quen::InstallDealLibrary();
-    if (!Quen::AttachGame(Quen::GameSceneNodes{scene_.table, scene_.persistent, scene_.canvases})) {
-        error = "the game could not be attached to the scene";
-        return false;
-    }
-    return true;
+    const bool built = BuildGame(std::move(go), game_, error);
+    engine_ = game_.engine;
+    return built;
 }
 
 void Application::AddCoreCommands() {
@@ -210,17 +207,14 @@ void Application::AddCoreCommands() {
         co_await Eng::NextFrame();
     });
     d.AddCommand("key", [inject](const Args& a, std::string& err) -> Eng::Task {
-        static const std::pair<const char*, Eng::Key> keys[] = {
-            {"N", Eng::Key::NewGame}, {"Z", Eng::Key::Undo},       {"H", Eng::Key::Hint},
-            {"A", Eng::Key::AutoComplete}, {"T", Eng::Key::TurnDevice}};
-        const auto* k = a.size() != 1 ? std::end(keys)
-                                      : std::find_if(std::begin(keys), std::end(keys),
-                                                     [&](const auto& p) { return a[0] == p.first; });
-        if (k == std::end(keys)) {
+        const auto* k = a.size() != 1 ? std::end(kDesktopKeys)
+                                      : std::find_if(std::begin(kDesktopKeys), std::end(kDesktopKeys),
+                                                     [&](const DesktopKey& b) { return a[0] == b.scriptName; });
+        if (k == std::end(kDesktopKeys)) {
             err = "key needs N, Z, H, A or T";
             co_return;
         }
-        inject(Eng::PlatformEventType::Key, k->second);
+        inject(Eng::PlatformEventType::Key, k->key);
         co_await Eng::NextFrame();
     });
     d.AddCommand("quit", [eng](const Args& a, std::string& err) -> Eng::Task {
@@ -269,11 +263,16 @@ void Application::AddCoreCommands() {
 void Application::HandleDesktopKeys() {
     Eng::Input& in = engine_->GetInput();
     // The keys stand for the menu's buttons and go through their checks.
-    if (in.GetKeyDown(Eng::Key::NewGame)) Quen::UIMenu::KeyNewGame();
-    if (in.GetKeyDown(Eng::Key::Undo)) Quen::UIMenu::KeyUndo();
-    if (in.GetKeyDown(Eng::Key::AutoComplete)) Quen::UIMenu::KeyAutoComplete();
-    if (in.GetKeyDown(Eng::Key::Hint)) Quen::UIMenu::KeyHint();
-    if (in.GetKeyDown(Eng::Key::TurnDevice)) engine_->GetScreen().TurnDevice();
+    for (const DesktopKey& b : kDesktopKeys) {
+        if (!in.GetKeyDown(b.key)) continue;
+        switch (b.action) {
+            case DesktopAction::NewGame: Quen::UIMenu::KeyNewGame(); break;
+            case DesktopAction::Undo: Quen::UIMenu::KeyUndo(); break;
+            case DesktopAction::AutoComplete: Quen::UIMenu::KeyAutoComplete(); break;
+            case DesktopAction::Hint: Quen::UIMenu::KeyHint(); break;
+            case DesktopAction::TurnDevice: engine_->GetScreen().TurnDevice(); break;
+        }
+    }
 }
 
 namespace {
@@ -364,11 +363,11 @@ void Application::CheckScriptTask() {
 }
 
 void Application::Shutdown() {
-    if (!context_) return;
+    if (!game_.context) return;
     // A normal exit writes everything that is still only in memory.
     Eng::PrefStore::Instance().Flush();
     runner_.reset();
-    context_.reset();
+    game_ = Game{};
     engine_ = nullptr;
 }
 

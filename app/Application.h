@@ -1,11 +1,11 @@
 #pragma once
-// App::Application is the composition root: it makes the context, the platform, the engine, the
-// store and the main scene, wires the game onto the scene, runs the frame loop (real time in a
-// window, a fixed 1/60 s per frame headless) and, with a script, the script driver. Run() returns
-// the process exit status.
+// App::Application is the composition root: it makes the desktop platform, has the game built on
+// it (app/GameBuilder.h), runs the frame loop (real time in a window, a fixed 1/60 s per frame
+// headless) and, with a script, the script driver. Run() returns the process exit status.
 #include <memory>
 #include <string>
 
+#include "app/GameBuilder.h"
 #include "app/MainScene.h"
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
@@ -24,7 +24,7 @@ public:
     int Run();
 
     ScriptDriver& Driver() { return driver_; }
-    MainScene& Scene() { return scene_; }
+    MainScene& Scene() { return game_.scene; }
 
 private:
     bool Start(std::string& error);
@@ -34,9 +34,8 @@ private:
     void Shutdown();
 
     Options options_;
-    std::unique_ptr<Eng::Context> context_;
+    Game game_;
     Eng::Engine* engine_ = nullptr;
-    MainScene scene_;
     ScriptDriver driver_;
     std::unique_ptr<Eng::TaskRunner> runner_;
     bool scripted_ = false;

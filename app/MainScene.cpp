@@ -30,7 +30,7 @@ Eng::Node* Centered(const char* name, Eng::Node* parent, const char* tag) {
 
 }  // namespace
 
-MainScene BuildMainScene(Eng::Node& root) {
+MainScene BuildMainScene(Eng::Node& root, const MainSceneOptions& options) {
     MainScene s;
 
     s.mainCanvas = Eng::Node::Create("MainCanvas", &root);
@@ -52,18 +52,20 @@ MainScene BuildMainScene(Eng::Node& root) {
     s.moveLayer = Centered("GameMoveCardParent", s.table, "GameMoveCardParent");
     s.hintLayer = Centered("GameHintCardParent", s.table, "GameHintCardParent");
 
-    s.uiCanvas = Eng::Node::Create("UICanvas", &root);
-    auto* uiCanvas = s.uiCanvas->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
-    uiCanvas->SetSortingOrder(10);
-    s.canvases.push_back(uiCanvas);
-    s.uiRoot = Stretched("UIRoot", s.uiCanvas);
-    s.normalLayer = Stretched("NormalRoot", s.uiRoot);
-    s.fixedLayer = Stretched("FixedRoot", s.uiRoot);
-    s.popupLayer = Stretched("PopUpRoot", s.uiRoot);
-    auto* ui = s.uiRoot->AddComponent<Quen::UIManager>();
-    ui->normalRoot = s.normalLayer;
-    ui->fixedRoot = s.fixedLayer;
-    ui->popupRoot = s.popupLayer;
+    if (options.screens) {
+        s.uiCanvas = Eng::Node::Create("UICanvas", &root);
+        auto* uiCanvas = s.uiCanvas->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
+        uiCanvas->SetSortingOrder(10);
+        s.canvases.push_back(uiCanvas);
+        s.uiRoot = Stretched("UIRoot", s.uiCanvas);
+        s.normalLayer = Stretched("NormalRoot", s.uiRoot);
+        s.fixedLayer = Stretched("FixedRoot", s.uiRoot);
+        s.popupLayer = Stretched("PopUpRoot", s.uiRoot);
+        auto* ui = s.uiRoot->AddComponent<Quen::UIManager>();
+        ui->normalRoot = s.normalLayer;
+        ui->fixedRoot = s.fixedLayer;
+        ui->popupRoot = s.popupLayer;
+    }
 
     s.adCanvas = Eng::Node::Create("AdCanvas", &root);
     s.adCanvas->SetTag("AdCanvas");

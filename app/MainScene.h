@@ -29,7 +29,12 @@ struct MainScene {
     std::vector<Eng::Canvas*> canvases;
 };
 
-// Builds the scene under `root`. The background picture is loaded through the resources.
-MainScene BuildMainScene(Eng::Node& root);
+struct MainSceneOptions {
+    bool screens = true;  // the UI canvas with the view manager and its layers
+};
+
+// Builds the scene under `root`. The background picture is loaded through the resources. Only the
+// game builder calls this (app/GameBuilder.h).
+MainScene BuildMainScene(Eng::Node& root, const MainSceneOptions& options = {});
 
 }  // namespace App

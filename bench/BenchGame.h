@@ -1,22 +1,19 @@
 #pragma once
-// What the play benchmarks share: a started game in a scene like the app's, on the null platform,
+// What the play benchmarks share: a started game built as the app builds it, on the null platform,
 // with helpers to lay a position out by hand, and a thread CPU clock.
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/GameBuilder.h"
 #include "data/PrefsKey.h"
-#include "engine/Canvas.h"
-#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameController.h"
 #include "play/GameManager.h"
-#include "play/GameSetup.h"
 #include "table/Card.h"
 #include "table/GameLogic.h"
 #include "table/ShareData.h"
@@ -32,30 +29,27 @@ inline double CpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// A started game in a scene like the app's, with a table laid out by hand.
+// A started game (no screens, no deal library), with a table laid out by hand.
 struct BenchGame {
-    Eng::Context ctx;
+    App::Game game;
     Eng::Engine* engine = nullptr;
     GameController* controller = nullptr;
 
-    BenchGame() {
-        engine = &Eng::Single<Eng::Engine>();
+    // `prepare` runs in the game's context before the scene is built (stored preferences).
+    explicit BenchGame(std::function<void()> prepare = {}, std::string dataDir = {}) {
+        App::GameOptions o;
+        o.assetsDir = SOL_ASSETS_DIR;
+        o.dataDir = std::move(dataDir);
+        o.screens = false;
+        o.dealLibrary = false;
+        o.beforeScene = [prepare = std::move(prepare)] {
+            Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, 1);
+            if (prepare) prepare();
+        };
+        game = App::BuildGame(std::move(o));
+        engine = game.engine;
         Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {});
-        engine->GetScreen().SetSize(720, 1280);
-        Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);
-        Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, 1);
-        Eng::Node* canvasNode = Eng::Node::Create("MainCanvas", &engine->Root());
-        auto* canvas = canvasNode->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
-        Eng::Node* table = Eng::Node::Create("GameTable", canvasNode);
-        table->StretchToParent();
-        table->SetTag("GameTable");
-        for (const char* tag : {"GameCardTable", "GameMoveCardParent", "GameHintCardParent"}) {
-            Eng::Node* n = Eng::Node::Create(tag, table);
-            n->SetSize(0, 0);
-            n->SetTag(tag);
-        }
-        Eng::Node* host = Eng::Node::Create("GameManager", &engine->Root());
-        controller = AttachGame(GameSceneNodes{table, host, {canvas}})->gameController;
+        controller = game.manager->gameController;
         engine->Frame(1 / 60.f);
         engine->Frame(1 / 60.f);
     }

@@ -19,17 +19,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchGame.h"
 #include "data/PrefsKey.h"
-#include "engine/Canvas.h"
-#include "engine/Context.h"
-#include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/Node.h"
 #include "engine/PrefStore.h"
-#include "engine/Resources.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSaveHelper.h"
-#include "play/GameSetup.h"
 #include "table/Card.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
@@ -49,47 +44,26 @@ std::string BenchDir() {
     return templ;
 }
 
-// A game in a scene like the app's, with a mid-game table and a long history; `dir` gives the
-// store a folder (empty: memory only).
-struct BenchGame {
-    Eng::Context ctx;
-    Eng::Engine* engine = nullptr;
+// A game built as the app builds it, with a mid-game table and a long history; `durable` gives
+// the store a folder (else memory only).
+struct SavedGame {
     std::string dir;
+    BenchSupport::BenchGame game;
 
-    explicit BenchGame(bool durable) {
-        engine = &Eng::Single<Eng::Engine>();
-        Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {});
-        engine->GetScreen().SetSize(720, 1280);
-        Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);
-        if (durable) {
-            dir = BenchDir();
-            Eng::PrefStore::Instance().Load(dir);
-        }
-        Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, 1);
-        // The rest of a player's store: statistics, today's results, themes, settings.
-        Kz::KzPlayerPrefs::SetString(PrefsKey::Player_Statistics, std::string(400, 'x'));
-        Kz::KzPlayerPrefs::SetString(PrefsKey::Player_GameToday, std::string(600, 'x'));
-        for (int i = 0; i < 30; ++i) Kz::KzPlayerPrefs::SetInt("Setting_" + std::to_string(i), i);
-
-        Eng::Node* canvasNode = Eng::Node::Create("MainCanvas", &engine->Root());
-        auto* canvas = canvasNode->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
-        Eng::Node* table = Eng::Node::Create("GameTable", canvasNode);
-        table->StretchToParent();
-        table->SetTag("GameTable");
-        for (const char* tag : {"GameCardTable", "GameMoveCardParent", "GameHintCardParent"}) {
-            Eng::Node* n = Eng::Node::Create(tag, table);
-            n->SetSize(0, 0);
-            n->SetTag(tag);
-        }
-        Eng::Node* host = Eng::Node::Create("GameManager", &engine->Root());
-        AttachGame(GameSceneNodes{table, host, {canvas}});
-        engine->Frame(1 / 60.f);
-        engine->Frame(1 / 60.f);
+    explicit SavedGame(bool durable)
+        : dir(durable ? BenchDir() : std::string()),
+          game(
+              [] {
+                  // The rest of a player's store: statistics, today's results, themes, settings.
+                  Kz::KzPlayerPrefs::SetString(PrefsKey::Player_Statistics, std::string(400, 'x'));
+                  Kz::KzPlayerPrefs::SetString(PrefsKey::Player_GameToday, std::string(600, 'x'));
+                  for (int i = 0; i < 30; ++i) Kz::KzPlayerPrefs::SetInt("Setting_" + std::to_string(i), i);
+              },
+              dir) {
         LayOut();
         Kz::KzPlayerPrefs::Save();
     }
-    ~BenchGame() {
-        Eng::Log::SetSink({});
+    ~SavedGame() {
         if (!dir.empty()) {
             std::error_code ec;
             fs::remove_all(dir, ec);
@@ -138,7 +112,7 @@ struct BenchGame {
 };
 
 void BM_SaveGame(benchmark::State& state) {
-    BenchGame g(false);
+    SavedGame g(false);
     GameScore* score = ShareData::Get().gameScore;
     for (auto _ : state) {
         score->AddTime(1);  // a changed value, as every real save has
@@ -150,7 +124,7 @@ void BM_SaveGame(benchmark::State& state) {
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveGameDurable(benchmark::State& state) {
-    BenchGame g(true);
+    SavedGame g(true);
     GameScore* score = ShareData::Get().gameScore;
     for (auto _ : state) {
         score->AddTime(1);
@@ -161,7 +135,7 @@ void BM_SaveGameDurable(benchmark::State& state) {
 BENCHMARK(BM_SaveGameDurable)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_LoadGame(benchmark::State& state) {
-    BenchGame g(false);
+    SavedGame g(false);
     GameSaveHelper::SaveGame();
     for (auto _ : state) {
         bool ok = GameSaveHelper::LoadTable();
@@ -171,7 +145,7 @@ void BM_LoadGame(benchmark::State& state) {
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadGameFromDisk(benchmark::State& state) {
-    BenchGame g(true);
+    SavedGame g(true);
     GameSaveHelper::SaveGame();
     for (auto _ : state) {
         Eng::PrefStore::Instance().Load(g.dir);

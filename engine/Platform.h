@@ -33,8 +33,12 @@ enum class PlatformEventType {
     Resize,        // the window's pixel size changed
 };
 
+// The keys a backend reports: the system's back key and the letter keys. What a letter means is
+// the application's business.
 enum class Key {
-    Unknown, Back, NewGame, Undo, AutoComplete, Hint, TurnDevice, Other
+    Unknown, Back,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Other
 };
 
 struct PlatformEvent {

@@ -49,12 +49,9 @@ Key KeyFromSdl(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return Key::Back;
-        case SDLK_n: return Key::NewGame;
-        case SDLK_z: return Key::Undo;
-        case SDLK_a: return Key::AutoComplete;
-        case SDLK_h: return Key::Hint;
-        case SDLK_o: return Key::TurnDevice;
-        default: return Key::Other;
+        default:
+            if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+            return Key::Other;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/NullPlatform.h"
 #include "engine/Resources.h"
 #include "tests/engine/content_fixture.h"
+#include "tests/support/RecordingPlatform.h"
 
 using content_test::TinyPng;
 
@@ -94,31 +95,12 @@ TEST_F(ContentResources, AudioIsHarmlessWithoutADevice) {
     EXPECT_FALSE(audio.IsChannelPlaying(-1));
 }
 
-namespace {
-// A platform with a pretend device: counts loads and plays.
-class CountingAudioPlatform : public Eng::NullPlatform {
-public:
-    int loads = 0, plays = 0;
-    std::string music;
-    bool AudioAvailable() const override { return true; }
-    Eng::SoundId LoadSound(const std::string& path) override {
-        ++loads;
-        return path.find("bad") == std::string::npos ? 7 : 0;
-    }
-    int PlaySound(Eng::SoundId id, float) override { return id == 7 ? plays++ : -1; }
-    bool PlayMusic(const std::string& path, bool, float) override {
-        music = path;
-        return true;
-    }
-    void StopMusic() override { music.clear(); }
-};
-}  // namespace
-
 TEST_F(ContentResources, AudioLoadsEachEffectOnce) {
     Write("Sound/click.wav", "RIFF");
     Write("Sound/bad.wav", "RIFF");
     Write("Sound/bgm.ogg", "OggS");
-    CountingAudioPlatform platform;
+    TestSupport::RecordingPlatform platform;
+    platform.failLoadsWith = "bad";
     Eng::Audio audio;
     audio.SetPlatform(&platform);
 
@@ -126,10 +108,10 @@ TEST_F(ContentResources, AudioLoadsEachEffectOnce) {
     EXPECT_EQ(audio.PlayEffect("Sound/click"), 1);
     EXPECT_EQ(audio.PlayEffect("Sound/bad"), -1);
     EXPECT_EQ(audio.PlayEffect("Sound/bad"), -1);
-    EXPECT_EQ(platform.loads, 2);
+    EXPECT_EQ(platform.loads.size(), 2u);
     audio.SetEffectsMuted(true);
     EXPECT_EQ(audio.PlayEffect("Sound/click"), -1);
-    EXPECT_EQ(platform.plays, 2);
+    EXPECT_EQ(platform.channels.size(), 2u);
 
     EXPECT_TRUE(audio.PlayMusic("Sound/bgm"));
     EXPECT_EQ(audio.CurrentMusic(), "Sound/bgm");

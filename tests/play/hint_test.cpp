@@ -269,9 +269,7 @@ TEST_F(HintTest, PressHidesThePulseAndNothingRestartsUntilTheRelease) {
 }
 
 TEST_F(HintTest, ClickBesideEveryCardReachesTheBackgroundTrigger) {
-    Eng::Node* bg = Eng::Node::Create("GameBgImage", canvas_->GetNode());
-    bg->SetTag("GameBgImage");
-    bg->SetAsFirstSibling();
+    Eng::Node* bg = game_.scene.background;
     int clicks = 0;
     bg->AddComponent<UIEventTrigger>()->SetClick([&clicks] { ++clicks; });
     Frame();

@@ -1,8 +1,9 @@
 #pragma once
-// A whole headless game for each test: a fresh context with an engine on a platform that records
-// the sounds played, the game's assets, a main scene with the tagged table layers, and the table
-// controller and application controller attached the way the app attaches them. Time is passed in
-// frame by frame; pointer input goes through Eng::Input, the path a person's touches take.
+// A whole headless game for each test, built the way the app builds it (app/GameBuilder.h) on a
+// platform that records the sounds played: the game's assets, the main scene (without the screens
+// unless asked), the table controller and application controller attached; no deal library, so a
+// test deals what it wants. Time is passed in frame by frame; pointer input goes through
+// Eng::Input, the path a person's touches take.
 //
 // Card notation: rank (A 2..10 J Q K) then suit (S H C D = suit numbers 1..4: odd black, even
 // red), with a trailing '?' for a face-down card: "KS? QH JS". Stacks are written bottom first.
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/GameBuilder.h"
 #include "data/EventManager.h"
 #include "data/MsgType.h"
 #include "data/PrefsKey.h"
@@ -24,7 +26,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "engine/NullPlatform.h"
 #include "engine/Resources.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/AutoComplete.h"
@@ -32,6 +33,8 @@
 #include "play/GameManager.h"
 #include "play/GameSetup.h"
 #include "table/Card.h"
+#include "tests/support/RecordingPlatform.h"
+#include "tests/table/CardNotation.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/Klondike.h"
@@ -49,28 +52,6 @@ using CardNotation::CardId;
 using CardNotation::CardName;
 using CardNotation::Tokens;
 
-// Keeps the names of the sounds played, in order.
-class SoundRecordingPlatform : public Eng::NullPlatform {
-public:
-    Eng::SoundId LoadSound(const std::string& wavPath) override {
-        Eng::SoundId id = Eng::NullPlatform::LoadSound(wavPath);
-        std::string name = wavPath.substr(wavPath.find_last_of('/') + 1);
-        names_[id] = name.substr(0, name.rfind('.'));
-        return id;
-    }
-    int PlaySound(Eng::SoundId id, float) override {
-        played.push_back(names_[id]);
-        return -1;
-    }
-    bool AudioAvailable() const override { return true; }
-
-    std::vector<std::string> played;
-
-private:
-    std::unordered_map<Eng::SoundId, std::string> names_;
-};
-
-
 // "A..Q" of one suit, bottom first: SuitRun('S', 12) = "AS 2S ... QS".
 inline std::string SuitRun(char suit, int upTo) {
     static const char* ranks[] = {"?", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
@@ -84,33 +65,28 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     // `playTime` is the stored games-started count; 0 makes the start-up deal a first game.
-    explicit PlayTest(int playTime = 1) {
-        auto platform = std::make_unique<SoundRecordingPlatform>();
+    // `screens` adds the view manager and its layers (the running game with its screens).
+    explicit PlayTest(int playTime = 1, bool screens = false) {
+        auto platform = std::make_unique<TestSupport::RecordingPlatform>();
+        platform->freeChannels = true;
         platform_ = platform.get();
-        engine_ = &ctx_.Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(platform)));
-        engine_->GetScreen().SetSize(720, 1280);
-        Eng::Single<Eng::Resources>().SetRoot(SOL_ASSETS_DIR);
-        Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, playTime);
-        Kz::KzPlayerPrefs::SetInt(PrefsKey::Setting_Difficulty, 1);
-        BuildScene();
-    }
-
-    void BuildScene() {
-        Eng::Node& root = engine_->Root();
-        Eng::Node* canvasNode = Eng::Node::Create("MainCanvas", &root);
-        canvas_ = canvasNode->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
-        table_ = Eng::Node::Create("GameTable", canvasNode);
-        table_->StretchToParent();
-        table_->SetTag("GameTable");
-        for (const char* tag : {"GameCardTable", "GameMoveCardParent", "GameHintCardParent"}) {
-            Eng::Node* n = Eng::Node::Create(tag, table_);
-            n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-            n->SetSize(0, 0);
-            n->SetTag(tag);
-        }
-        host_ = Eng::Node::Create("GameManager", &root);
-        manager_ = AttachGame(GameSceneNodes{table_, host_, {canvas_}});
+        App::GameOptions o;
+        o.platform = std::move(platform);
+        o.assetsDir = SOL_ASSETS_DIR;
+        o.screens = screens;
+        o.dealLibrary = false;
+        o.beforeScene = [playTime, screens] {
+            Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, playTime);
+            Kz::KzPlayerPrefs::SetInt(PrefsKey::Setting_Difficulty, 1);
+            if (screens) Kz::KzPlayerPrefs::SetString(PrefsKey::Setting_Language, "English");
+        };
+        game_ = App::BuildGame(std::move(o));
+        engine_ = game_.engine;
+        manager_ = game_.manager;
         controller_ = manager_->gameController;
+        canvas_ = game_.scene.mainCanvas->GetComponent<Eng::Canvas>();
+        table_ = game_.scene.table;
+        host_ = game_.scene.persistent;
     }
 
     // Runs the start-up (the first frame) and lets the bus take the handlers.
@@ -123,9 +99,7 @@ protected:
 
     // Deals `deck` (52 ids in dealing order) as a new game and lets the deal finish.
     void DealDeck(const std::vector<int32_t>& deck) {
-        Hooks().fetchDeal = [deck](GameType, int32_t, const DateTime&) {
-            return std::optional<DealInfo>(DealInfo{1000, deck, true});
-        };
+        App::DealAlways(deck);
         Post(MsgType::UI_Menu_NewGame);
         Settle();
     }
@@ -271,14 +245,10 @@ protected:
         return counter;
     }
 
-    std::vector<std::string> TakeSounds() {
-        auto out = platform_->played;
-        platform_->played.clear();
-        return out;
-    }
+    std::vector<std::string> TakeSounds() { return platform_->TakePlayedNames(); }
 
-    Eng::Context ctx_;
-    SoundRecordingPlatform* platform_ = nullptr;
+    App::Game game_;
+    TestSupport::RecordingPlatform* platform_ = nullptr;
     Eng::Engine* engine_ = nullptr;
     Eng::Canvas* canvas_ = nullptr;
     Eng::Node* table_ = nullptr;

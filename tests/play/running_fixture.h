@@ -1,7 +1,6 @@
 #pragma once
-// The running game with its screens: the table fixture of play_fixture.h plus a UI canvas with the
-// view manager and its three layers, placed before the controller's node so the view manager is
-// up when the controller starts (as in the app's main scene). Start-up therefore shows the
+// The running game with its screens: the game of play_fixture.h with the main scene's UI canvas,
+// the view manager and its three layers, as the app builds it. Start-up therefore shows the
 // loading screen, the menu bar and the score bar; Boot() lets the loading screen run out. The
 // ad kit's seam is open to the test (Kit()).
 #include <string>
@@ -25,26 +24,9 @@ namespace play_test {
 
 class RunningTest : public PlayTest {
 protected:
-    explicit RunningTest(int playTime = 1) : PlayTest(playTime) {
-        RegisterTableComponents();
-        RegisterCommonViews();
-        RegisterDialogViews();
-        Kz::KzPlayerPrefs::SetString(PrefsKey::Setting_Language, "English");
-        Eng::Node& root = engine_->Root();
-        Eng::Node* uiNode = Eng::Node::Create("UICanvas", &root);
-        uiCanvas_ = uiNode->AddComponent<Eng::Canvas>(720.f, 1280.f, 0.5f);
-        uiCanvas_->SetSortingOrder(10);
-        Eng::Node* uiRoot = Eng::Node::Create("UIRoot", uiNode);
-        uiRoot->StretchToParent();
-        ui_ = uiRoot->AddComponent<UIManager>();
-        for (auto [name, slot] : {std::pair{"NormalRoot", &ui_->normalRoot}, std::pair{"FixedRoot", &ui_->fixedRoot},
-                                  std::pair{"PopUpRoot", &ui_->popupRoot}}) {
-            Eng::Node* layer = Eng::Node::Create(name, uiRoot);
-            layer->StretchToParent();
-            *slot = layer;
-        }
-        uiNode->SetSiblingIndex(host_->GetSiblingIndex());
-        manager_->canvasList.push_back(uiCanvas_);
+    explicit RunningTest(int playTime = 1) : PlayTest(playTime, true) {
+        uiCanvas_ = game_.scene.uiCanvas->GetComponent<Eng::Canvas>();
+        ui_ = game_.scene.uiRoot->GetComponent<UIManager>();
     }
 
     // Start-up, then the loading screen's whole sequence and its fade.

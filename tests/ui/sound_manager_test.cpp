@@ -12,7 +12,7 @@
 #include "engine/Audio.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
-#include "engine/NullPlatform.h"
+#include "tests/support/RecordingPlatform.h"
 #include "engine/Resources.h"
 #include "table/SoundRes.h"
 #include "ui/SoundManager.h"
@@ -20,32 +20,10 @@
 namespace Quen {
 namespace {
 
-// An audio device whose channels keep playing until the test stops them.
-class ChannelPlatform : public Eng::NullPlatform {
-public:
-    std::vector<std::string> loads;
-    std::vector<int> plays;  // channels, in order
-    std::set<int> playing;
-
-    bool AudioAvailable() const override { return true; }
-    Eng::SoundId LoadSound(const std::string& path) override {
-        loads.push_back(path);
-        return static_cast<Eng::SoundId>(loads.size());
-    }
-    int PlaySound(Eng::SoundId, float) override {
-        int channel = 0;
-        while (playing.count(channel)) ++channel;
-        playing.insert(channel);
-        plays.push_back(channel);
-        return channel;
-    }
-    bool IsChannelPlaying(int channel) const override { return playing.count(channel) > 0; }
-};
-
 class SoundManagerTest : public ::testing::Test {
 protected:
     SoundManagerTest() {
-        auto p = std::make_unique<ChannelPlatform>();
+        auto p = std::make_unique<TestSupport::RecordingPlatform>();
         platform_ = p.get();
         ctx_.Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(p)));
         Eng::Single<Eng::Audio>().SetPlatform(platform_);
@@ -61,7 +39,7 @@ protected:
     }
 
     Eng::Context ctx_;
-    ChannelPlatform* platform_ = nullptr;
+    TestSupport::RecordingPlatform* platform_ = nullptr;
     std::filesystem::path root_;
 };
 
@@ -78,7 +56,7 @@ TEST_F(SoundManagerTest, PlaysTheEffectsFileOnce) {
     SoundManager::Instance().PlaySound(SoundRes::place_card);
     ASSERT_EQ(platform_->loads.size(), 1u);
     EXPECT_EQ(std::filesystem::path(platform_->loads[0]), root_ / "Sound" / "place_card-wav.wav");
-    EXPECT_EQ(platform_->plays, (std::vector<int>{0}));
+    EXPECT_EQ(platform_->channels, (std::vector<int>{0}));
 }
 
 TEST_F(SoundManagerTest, WithSoundOffNothingLoadsOrPlaysAndTheSettingIsReadEveryTime) {
@@ -87,12 +65,12 @@ TEST_F(SoundManagerTest, WithSoundOffNothingLoadsOrPlaysAndTheSettingIsReadEvery
     sound.PlaySound(SoundRes::victory);
     sound.PlaySound(SoundRes::undo);
     EXPECT_TRUE(platform_->loads.empty());
-    EXPECT_TRUE(platform_->plays.empty());
+    EXPECT_TRUE(platform_->channels.empty());
     EXPECT_TRUE(sound.sourceList.empty());
 
     SettingManager::Instance().SetSound(true);
     sound.PlaySound(SoundRes::undo);
-    EXPECT_EQ(platform_->plays.size(), 1u);
+    EXPECT_EQ(platform_->channels.size(), 1u);
 }
 
 TEST_F(SoundManagerTest, EffectsAtTheSameMomentUseSeparateSourcesAndThePoolNeverShrinks) {
@@ -117,12 +95,12 @@ TEST_F(SoundManagerTest, EffectsAtTheSameMomentUseSeparateSourcesAndThePoolNever
 TEST_F(SoundManagerTest, AMissingFileOrNoDevicePlaysNothing) {
     auto& sound = SoundManager::Instance();
     sound.PlaySound("no-such-effect");
-    EXPECT_TRUE(platform_->plays.empty());
+    EXPECT_TRUE(platform_->channels.empty());
 
     Eng::NullPlatform silent;
     Eng::Single<Eng::Audio>().SetPlatform(&silent);
     sound.PlaySound(SoundRes::place_card);
-    EXPECT_TRUE(platform_->plays.empty());
+    EXPECT_TRUE(platform_->channels.empty());
     EXPECT_TRUE(sound.sourceList.empty());
 }
 

@@ -5,14 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Resources.h"
 #include "engine/Template.h"
 #include "play/HintCards.h"
 #include "play/MagicMove.h"
 #include "table/Prefab.h"
-#include "tests/ui/screens_b_fixture.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/UIMessageBox.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& what) {
@@ -96,4 +97,4 @@ TEST_F(TemplateParts, ARenamedPartIsLoggedAndTheViewStillWorks) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

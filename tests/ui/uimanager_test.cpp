@@ -15,7 +15,8 @@
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/NullPlatform.h"
+#include "tests/support/RecordingPlatform.h"
+#include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "table/ShareData.h"
 #include "table/SoundRes.h"
@@ -68,24 +69,6 @@ struct NeverShown : UIView {
     static constexpr std::string_view kViewName = "NeverShown";
 };
 
-// Plays nothing, but tells which sound files were asked for.
-class EarPlatform : public Eng::NullPlatform {
-public:
-    std::vector<std::string> played;
-    bool AudioAvailable() const override { return true; }
-    Eng::SoundId LoadSound(const std::string& path) override {
-        paths_.push_back(path);
-        return static_cast<Eng::SoundId>(paths_.size());
-    }
-    int PlaySound(Eng::SoundId id, float) override {
-        played.push_back(paths_.at(id - 1));
-        return -1;
-    }
-
-private:
-    std::vector<std::string> paths_;
-};
-
 class UIManagerTest : public ::testing::Test {
 protected:
     UIManagerTest() {
@@ -94,7 +77,8 @@ protected:
         UIView::Register<TestBar>();
         UIView::Register<TestOptions>();
         UIView::Register<TestStats>();
-        auto platform = std::make_unique<EarPlatform>();
+        auto platform = std::make_unique<TestSupport::RecordingPlatform>();
+        platform->freeChannels = true;
         ear_ = platform.get();
         engine_ = &ctx_.Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(platform)));
         Eng::Single<Eng::Audio>().SetPlatform(ear_);
@@ -139,7 +123,7 @@ protected:
 
     Eng::Context ctx_;
     std::filesystem::path assets_;
-    EarPlatform* ear_ = nullptr;
+    TestSupport::RecordingPlatform* ear_ = nullptr;
     Eng::Engine* engine_ = nullptr;
     UIManager* ui_ = nullptr;
 };

@@ -11,13 +11,14 @@
 #include "data/SettingManager.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
-#include "tests/ui/screens_b_fixture.h"
+#include "tests/ui/screen_fixture.h"
+#include "data/MsgType.h"
 #include "ui/UILanguages.h"
 #include "ui/UILanguagesItem.h"
 #include "ui/UIOption.h"
 #include "ui/UIStatistics.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 using Quen::MsgType;
@@ -163,4 +164,4 @@ TEST_F(OptionsTest, TheLanguageInUseLeavesTheListOpen) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

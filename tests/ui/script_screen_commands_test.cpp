@@ -7,15 +7,17 @@
 #include "app/ScriptScreens.h"
 #include "data/MsgType.h"
 #include "engine/Task.h"
-#include "tests/ui/screens_a_fixture.h"
+#include "tests/ui/screen_fixture.h"
+#include "data/MsgType.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIToast.h"
 
-namespace ScreensA {
+namespace ScreenTest {
 namespace {
 
 class ScriptTest : public ScreenFixture {
 protected:
+    ScriptTest() : ScreenFixture(Bare()) {}
     // Runs the script; returns the exit code.
     int Run(const std::string& script) {
         App::ScriptDriver driver;
@@ -68,4 +70,4 @@ TEST_F(ScriptTest, ScreenCommandsOpenBoxesToastsAndSwitchLanguage) {
 }
 
 }  // namespace
-}  // namespace ScreensA
+}  // namespace ScreenTest

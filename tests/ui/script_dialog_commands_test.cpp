@@ -8,12 +8,12 @@
 
 #include "app/ScriptScreens.h"
 #include "engine/Task.h"
-#include "tests/ui/screens_b_fixture.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/UDGameScore.h"
 #include "ui/UDNoMoreMove.h"
 #include "ui/UINoMoreMove.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 class ScriptPressTest : public ScreenFixture {
@@ -80,4 +80,4 @@ TEST_F(ScriptPressTest, DisabledControlsAreRefused) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

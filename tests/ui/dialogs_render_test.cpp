@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/Text.h"
-#include "tests/ui/screens_b_fixture.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/UDGameScore.h"
 #include "ui/UDNoMoreMove.h"
 #include "ui/UINoMoreMove.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 constexpr float kMinShrink = 0.6f;
@@ -52,7 +52,7 @@ const std::vector<Screen>& Screens() {
 
 class ScreenRender : public ScreenFixture {
 protected:
-    ScreenRender() : ScreenFixture(true) {}
+    ScreenRender() : ScreenFixture(Setup{.draw = true}) {}
 
     // The one-line texts of the open view that shrink below the legible size, or that the font
     // cannot draw.
@@ -110,4 +110,4 @@ TEST_F(ScreenRender, EveryScreenFitsInEveryLanguageAndOrientation) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

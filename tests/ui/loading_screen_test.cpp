@@ -10,16 +10,18 @@
 #include "data/PrefsKey.h"
 #include "engine/Text.h"
 #include "kit/core/KzPlayerPrefs.h"
-#include "tests/ui/screens_a_fixture.h"
+#include "tests/ui/screen_fixture.h"
+#include "data/MsgType.h"
 #include "ui/UILoading.h"
 
-namespace ScreensA {
+namespace ScreenTest {
 namespace {
 
 using Quen::UILoadingScene;
 
 class LoadingTest : public ScreenFixture {
 protected:
+    LoadingTest() : ScreenFixture(Bare()) {}
     // Runs the screen to its end; returns the text shown after each frame, without repeats.
     std::vector<std::string> RunToEnd(UILoadingScene* loading) {
         std::vector<std::string> shown;
@@ -81,4 +83,4 @@ TEST_F(LoadingTest, MissingTemplateStillCoversAndCounts) {
 }
 
 }  // namespace
-}  // namespace ScreensA
+}  // namespace ScreenTest

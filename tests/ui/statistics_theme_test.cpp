@@ -17,14 +17,15 @@
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/QuTools.h"
 #include "table/Card.h"
-#include "tests/ui/screens_b_fixture.h"
+#include "tests/ui/screen_fixture.h"
+#include "data/MsgType.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIStatistics.h"
 #include "ui/UIStatisticsItem.h"
 #include "ui/UITheme.h"
 #include "ui/UIThemeItem.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 using Quen::SuitStatistics;
@@ -182,4 +183,4 @@ TEST_F(ThemeTest, AMissingPreviewPictureIsLoggedAndLeftEmpty) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/Text.h"
-#include "tests/ui/screens_a_fixture.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIToast.h"
 
-namespace ScreensA {
+namespace ScreenTest {
 namespace {
 
 using Quen::UIMessageBox;
@@ -17,6 +17,7 @@ using Quen::UIToast;
 
 class BoxTest : public ScreenFixture {
 protected:
+    BoxTest() : ScreenFixture(Bare()) {}
     UIMessageBox* Box(const std::string& name) { return dynamic_cast<UIMessageBox*>(ui_->FindView(name)); }
 };
 
@@ -76,6 +77,7 @@ TEST_F(BoxTest, BackKeyClosesTheBoxWithoutAnswering) {
 
 class ToastTest : public ScreenFixture {
 protected:
+    ToastTest() : ScreenFixture(Bare()) {}
     UIToast* Toast() { return ui_->GetUIView<UIToast>(); }
 };
 
@@ -142,4 +144,4 @@ TEST_F(ToastTest, LayoutFollowsTheOrientation) {
 }
 
 }  // namespace
-}  // namespace ScreensA
+}  // namespace ScreenTest

@@ -8,16 +8,17 @@
 
 #include "data/MsgType.h"
 #include "engine/Text.h"
-#include "table/KitSeam.h"
+#include "tests/ui/screen_fixture.h"
+#include "data/MsgType.h"
 #include "table/SoundRes.h"
-#include "tests/ui/screens_b_fixture.h"
+#include "table/KitSeam.h"
 #include "ui/UDGameScore.h"
 #include "ui/UDNoMoreMove.h"
 #include "ui/UIGameComplete.h"
 #include "ui/UINoMoreMove.h"
 #include "ui/UIStartGameBox.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 using Quen::GameState;
@@ -260,4 +261,4 @@ TEST_F(NoMoreMoveTest, TitleFollowsTheStyle) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

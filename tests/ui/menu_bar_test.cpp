@@ -12,11 +12,15 @@
 #include "table/GameScore.h"
 #include "table/Klondike.h"
 #include "table/ShareData.h"
-#include "tests/ui/screens_a_fixture.h"
+#include "tests/ui/screen_fixture.h"
+#include "data/MsgType.h"
 #include "ui/UITheme.h"
 #include "ui/UITop.h"
+#include "data/DataThemeList.h"
+#include "engine/Resources.h"
+#include "engine/Text.h"
 
-namespace ScreensA {
+namespace ScreenTest {
 namespace {
 
 using Quen::MsgType;
@@ -24,6 +28,7 @@ using Quen::UIMenu;
 
 class MenuTest : public ScreenFixture {
 protected:
+    MenuTest() : ScreenFixture(Bare()) {}
     UIMenu* ShowMenu() {
         ui_->Show("UIMenu");
         Step(1);
@@ -136,6 +141,8 @@ TEST_F(MenuTest, BackdropChangeLoadsTheThemesPictureOrKeepsTheOldOne) {
     fs::copy(fs::path(SOL_SOURCE_DIR) / "assets" / "Theme", assets_ / "Theme", fs::copy_options::recursive);
     fs::create_directories(assets_ / "Texture" / "Bg");
     std::ofstream(assets_ / "Texture" / "Bg" / "bg_1.png") << "picture";
+    // The scene looked for the felt picture before it was written here.
+    Eng::Single<Eng::Resources>().ReleaseAll();
     auto* bg = background_->GetComponent<Eng::Image>();
     ShowMenu();
     EXPECT_EQ(bg->GetSprite().name, "bg_1");
@@ -162,4 +169,4 @@ TEST_F(MenuTest, ScoreBarShowsTheScoreRecordEveryFrame) {
 }
 
 }  // namespace
-}  // namespace ScreensA
+}  // namespace ScreenTest

@@ -1,112 +1,127 @@
 #pragma once
-// A headless game screen for the dialog, options, language, statistics and theme tests: the real
-// main scene (canvases, UI layers, tagged background) on an engine at 720 x 1280, the table's
-// session and score record in the registry, English as the stored language, and an assets folder
-// made of the source tree's templates, clips, tables and theme list with the build's generated
-// pictures, fonts and sounds. The engine runs on a NullPlatform that notes the sounds played, or
-// on the headless SDL platform when a test draws. Time advances 1/60 s per frame.
+// A headless game screen for the view tests: the main scene built by the game builder (canvases,
+// UI layers, tagged background) without the game's controllers, on an engine at 720 x 1280, and an
+// assets folder of its own made of the source tree's templates, clips and tables, where a test may
+// add templates of its own. By default also the theme list, the build's generated pictures, fonts
+// and sounds, English as the stored language, and the table's session and score record in the
+// registry; a test of the bare screens (`Bare()`) has none of these and brings what it needs. The
+// engine runs on the recording platform (tests/support), or on the headless SDL platform when a
+// test draws. Time advances 1/60 s per frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/GameBuilder.h"
 #include "app/MainScene.h"
 #include "data/EventManager.h"
 #include "data/SettingManager.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
-#include "engine/Context.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "engine/NullPlatform.h"
-#include "engine/PrefStore.h"
-#include "engine/Resources.h"
+#include "engine/Template.h"
 #include "engine/Toggle.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
 #include "table/ShareData.h"
+#include "tests/support/RecordingPlatform.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStartGameBox.h"
 #include "ui/UIViews.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 
 namespace fs = std::filesystem;
 
-// Plays nothing, but remembers which sound files were played.
-class EarPlatform : public Eng::NullPlatform {
+// A view that only opens and closes, standing in for screens a test does not cover.
+class StubView : public Quen::UIView {
 public:
-    std::vector<std::string> played;
-    bool AudioAvailable() const override { return true; }
-    Eng::SoundId LoadSound(const std::string& path) override {
-        paths_.push_back(path);
-        return static_cast<Eng::SoundId>(paths_.size());
-    }
-    int PlaySound(Eng::SoundId id, float) override {
-        played.push_back(paths_.at(id - 1));
-        return -1;
-    }
+    static constexpr std::string_view kViewName = "ScreenTestStub";
+};
 
-private:
-    std::vector<std::string> paths_;
+struct ScreenSetup {
+    bool draw = false;       // the headless SDL platform, so the screen can be drawn
+    bool gameAssets = true;  // the theme list and the build's pictures, fonts and sounds
+    bool session = true;     // English stored, a session and a score record in the registry
 };
 
 class ScreenFixture : public ::testing::Test {
 protected:
-    explicit ScreenFixture(bool draw = false) {
-        Quen::RegisterCommonViews();
-        Quen::RegisterDialogViews();
+    using Setup = ScreenSetup;
+    // Templates, clips and tables only; no stored language, no session.
+    static Setup Bare() { return Setup{false, false, false}; }
+
+    explicit ScreenFixture(Setup setup = Setup()) {
+        Quen::UIView::Register<StubView>();
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         assets_ = fs::temp_directory_path() /
-                  ("sol-screens-b-" + std::string(info->test_suite_name()) + "-" + info->name());
+                  ("sol-screens-" + std::string(info->test_suite_name()) + "-" + info->name());
         fs::remove_all(assets_);
         fs::create_directories(assets_);
-        for (const char* dir : {"Prefabs", "Anim", "Localization", "Theme"})
+        for (const char* dir : {"Prefabs", "Anim", "Localization"})
             fs::copy(fs::path(SOL_SOURCE_DIR) / "assets" / dir, assets_ / dir, fs::copy_options::recursive);
-        for (const char* dir : {"Texture", "Fonts", "Sound"})
-            if (fs::exists(fs::path(SOL_ASSETS_DIR) / dir)) fs::create_directory_symlink(fs::path(SOL_ASSETS_DIR) / dir, assets_ / dir);
+        if (setup.gameAssets) {
+            fs::copy(fs::path(SOL_SOURCE_DIR) / "assets" / "Theme", assets_ / "Theme", fs::copy_options::recursive);
+            for (const char* dir : {"Texture", "Fonts", "Sound"})
+                if (fs::exists(fs::path(SOL_ASSETS_DIR) / dir))
+                    fs::create_directory_symlink(fs::path(SOL_ASSETS_DIR) / dir, assets_ / dir);
+        }
 
-        if (draw) {
-            Eng::SdlPlatform::Options o;
-            o.headless = true;
-            o.assetsDir = assets_.string();
+        App::GameOptions o;
+        if (setup.draw) {
+            Eng::SdlPlatform::Options po;
+            po.headless = true;
+            po.assetsDir = assets_.string();
             std::string error;
-            auto platform = Eng::SdlPlatform::Create(o, &error);
-            if (!platform) ADD_FAILURE() << error;
-            else engine_ = &ctx_.Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(platform)));
+            o.platform = Eng::SdlPlatform::Create(po, &error);
+            if (!o.platform) ADD_FAILURE() << error;
         }
-        if (!engine_) {
-            auto ear = std::make_unique<EarPlatform>();
+        if (!o.platform) {
+            auto ear = std::make_unique<TestSupport::RecordingPlatform>();
+            ear->freeChannels = true;
             ear_ = ear.get();
-            engine_ = &ctx_.Put<Eng::Engine>(std::make_unique<Eng::Engine>(std::move(ear)));
+            o.platform = std::move(ear);
         }
-        Eng::Single<Eng::Audio>().SetPlatform(&engine_->GetPlatform());
-        auto& res = Eng::Single<Eng::Resources>();
-        res.SetRoot(assets_.string());
-        res.SetPlatform(&engine_->GetPlatform());
-        engine_->renderEachFrame = false;
-
-        Quen::SettingManager::Instance().SetLanguage("English");
-        scene_ = App::BuildMainScene(engine_->Root());
-        auto& reg = Quen::ShareData::Get();
-        logic_ = reg.gameLogic = Quen::ShareData::Keep(std::make_shared<Quen::GameLogic>());
-        score_ = reg.gameScore = Quen::ShareData::Keep(std::make_shared<Quen::GameScore>());
+        o.assetsDir = assets_.string();
+        o.renderEachFrame = false;
+        o.attach = false;
+        o.dealLibrary = false;
+        if (setup.session) o.beforeScene = [] { Quen::SettingManager::Instance().SetLanguage("English"); };
+        game_ = App::BuildGame(std::move(o));
+        engine_ = game_.engine;
+        scene_ = game_.scene;
+        background_ = scene_.background;
+        if (setup.session) {
+            auto& reg = Quen::ShareData::Get();
+            logic_ = reg.gameLogic = Quen::ShareData::Keep(std::make_shared<Quen::GameLogic>());
+            score_ = reg.gameScore = Quen::ShareData::Keep(std::make_shared<Quen::GameScore>());
+        }
         Step(1);
         ui_ = Quen::UIManager::Instance();
-        Quen::I18NManager::Instance().InitLanguage();
+        if (setup.session) Quen::I18NManager::Instance().InitLanguage();
         Eng::Log::TakeCaptured();
     }
 
     ~ScreenFixture() override {
+        game_ = App::Game{};
         std::error_code ec;
         fs::remove_all(assets_, ec);
+    }
+
+    // A template "Prefabs/<name>" carrying the stub view, so a screen has something to open.
+    void AddStubTemplate(const std::string& name) {
+        std::ofstream(assets_ / "Prefabs" / (name + ".json"))
+            << R"({"rect": {"stretch": true}, "class": "ScreenTestStub"})";
     }
 
     void Step(int frames = 1) {
@@ -175,10 +190,11 @@ protected:
         Step(1);
     }
 
-    Eng::Context ctx_;
+    App::Game game_;
     Eng::Engine* engine_ = nullptr;
-    EarPlatform* ear_ = nullptr;
+    TestSupport::RecordingPlatform* ear_ = nullptr;
     App::MainScene scene_;
+    Eng::Node* background_ = nullptr;
     Quen::UIManager* ui_ = nullptr;
     Quen::GameLogic* logic_ = nullptr;
     Quen::GameScore* score_ = nullptr;
@@ -186,4 +202,4 @@ protected:
     std::vector<std::string> heard_;
 };
 
-}  // namespace ScreensB
+}  // namespace ScreenTest

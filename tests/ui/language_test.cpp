@@ -8,11 +8,11 @@
 #include "data/SettingManager.h"
 #include "engine/Localization.h"
 #include "engine/Text.h"
-#include "tests/ui/screens_a_fixture.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/I18NManager.h"
 #include "ui/UIMenu.h"
 
-namespace ScreensA {
+namespace ScreenTest {
 namespace {
 
 using Quen::I18NManager;
@@ -41,7 +41,10 @@ private:
     std::vector<std::optional<std::string>> saved_;
 };
 
-class LanguageTest : public ScreenFixture {};
+class LanguageTest : public ScreenFixture {
+protected:
+    LanguageTest() : ScreenFixture(Bare()) {}
+};
 
 TEST_F(LanguageTest, FirstStartTakesTheDeviceLanguageWhenSupported) {
     struct Case {
@@ -129,4 +132,4 @@ TEST(LanguageNames, LocalizeFillsNumberedArguments) {
 }
 
 }  // namespace
-}  // namespace ScreensA
+}  // namespace ScreenTest

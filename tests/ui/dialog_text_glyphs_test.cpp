@@ -12,7 +12,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "ui/I18NManager.h"
 
-namespace ScreensB {
+namespace ScreenTest {
 namespace {
 
 using Quen::I18NManager;
@@ -57,4 +57,4 @@ TEST(DialogGlyphs, EveryTextIsCompleteAndDrawableInItsLanguagesFonts) {
 }
 
 }  // namespace
-}  // namespace ScreensB
+}  // namespace ScreenTest

@@ -11,7 +11,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "ui/I18NManager.h"
 
-namespace ScreensA {
+namespace ScreenTest {
 namespace {
 
 using Quen::I18NManager;
@@ -71,4 +71,4 @@ TEST(ScreenGlyphs, EveryTextHasItsGlyphsInTheLanguagesFont) {
 }
 
 }  // namespace
-}  // namespace ScreensA
+}  // namespace ScreenTest
