@@ -11,13 +11,6 @@
 
 namespace Quen {
 
-namespace {
-// Box sizes: the portrait box leaves the phone's edges free; the landscape one is wider and
-// lower, so it stays clear of the short screen's edges.
-constexpr Eng::Vec2 kBoxPortrait{600, 380};
-constexpr Eng::Vec2 kBoxLandscape{680, 340};
-}  // namespace
-
 void UIMessageBox::Show(const std::string& message, std::function<void()> okCallback) {
     Show(UIMessageBoxStyle::OK, message, std::move(okCallback), nullptr);
 }
@@ -62,9 +55,9 @@ void UIMessageBox::Refresh() {
     I18NManager::Instance().ApplyFonts(GetNode());
 }
 
-void UIMessageBox::Layout() {
-    if (messageBoxTrans) messageBoxTrans->SetSize(isLandscape ? kBoxLandscape : kBoxPortrait);
-}
+// The landscape box is wider and lower than the portrait one, clear of the short screen's edges
+// (the template's landscape block).
+void UIMessageBox::Layout() { Eng::Template::Orient(node(), isLandscape); }
 
 void UIMessageBox::Active() {
     runner_.StopAll();
