@@ -1,8 +1,8 @@
 #pragma once
 // The table's interface to the parts of the game above it (play/, ui/, app/): the deal library's
 // pick, the saved table, sound, the auto-complete controller. table/ owns these declarations and
-// never includes the code that fills them; the application controller fills them at start-up
-// (InstallDealLibrary, GameSaveHelper::InstallTableHooks, SoundManager), and a test replaces any of
+// never includes the code that fills them; start-up fills them (InstallDealLibrary,
+// GameSaveHelper::InstallTableHooks, the table controller for sound), and a test replaces any of
 // them through TableHooks (per context: a fresh context starts with them empty, and an empty hook
 // does nothing). Calls into the ad and analytics kit go through KitSeam instead.
 #include <cstdint>
