@@ -15,7 +15,7 @@
 #include "ui/I18NManager.h"
 #include "ui/SoundManager.h"
 #include "ui/UDGameScore.h"
-#include "ui/UIStartGameBox.h"
+#include "ui/DialogFit.h"
 
 namespace Quen {
 

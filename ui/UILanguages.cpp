@@ -8,7 +8,7 @@
 #include "ui/I18NManager.h"
 #include "ui/UILanguagesItem.h"
 #include "ui/UIManager.h"
-#include "ui/UIStartGameBox.h"
+#include "ui/DialogFit.h"
 
 namespace Quen {
 

@@ -7,6 +7,7 @@
 #include "data/DataThemeList.h"
 #include "data/GameTypes.h"
 #include "data/MsgType.h"
+#include "data/PlayerManager.h"
 #include "data/ResManager.h"
 #include "data/SettingManager.h"
 #include "engine/Audio.h"
@@ -25,7 +26,6 @@
 #include "ui/I18NManager.h"
 #include "ui/UILoading.h"
 #include "ui/UIManager.h"
-#include "ui/UITheme.h"
 
 namespace Quen {
 
@@ -51,7 +51,7 @@ bool AutoCompleteOffered() {
 
 // The theme in use, from the profile's list.
 std::optional<DataTheme> CurrentTheme() {
-    const DataTheme* theme = ProfileThemeList().GetCurrentTheme();
+    const DataTheme* theme = PlayerManager::Instance().GetThemeList().GetCurrentTheme();
     return theme ? std::optional<DataTheme>(*theme) : std::nullopt;
 }
 

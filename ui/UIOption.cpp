@@ -10,7 +10,7 @@
 #include "engine/Toggle.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIStartGameBox.h"
+#include "ui/DialogFit.h"
 
 namespace Quen {
 

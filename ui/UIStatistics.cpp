@@ -8,7 +8,7 @@
 #include "engine/Node.h"
 #include "ui/I18NManager.h"
 #include "ui/UIMessageBox.h"
-#include "ui/UIStartGameBox.h"
+#include "ui/DialogFit.h"
 #include "ui/UIStatisticsItem.h"
 
 namespace Quen {

@@ -10,7 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Template.h"
 #include "ui/I18NManager.h"
-#include "ui/UIStartGameBox.h"
+#include "ui/DialogFit.h"
 #include "ui/UIThemeItem.h"
 
 namespace Quen {
