@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/Task.h"
+#include "ui/UDMessageBox.h"
 #include "ui/UIView.h"
 
 namespace Eng {
@@ -23,19 +24,6 @@ class Text;
 }  // namespace Eng
 
 namespace Quen {
-
-enum class UIMessageBoxStyle {
-    OK = 0,
-    YN = 1,
-    NY = 2,
-};
-
-// The data a message box is shown with.
-struct UDMessageBox {
-    std::string message;
-    std::function<void()> okCallback;
-    std::function<void()> cancelCallback;
-};
 
 class UIMessageBox : public UIView {
 public:

@@ -7,7 +7,8 @@
 #include "engine/Button.h"
 #include "engine/Node.h"
 #include "ui/I18NManager.h"
-#include "ui/UIMessageBox.h"
+#include "ui/UDMessageBox.h"
+#include "ui/UIManager.h"
 #include "ui/DialogFit.h"
 #include "ui/UIStatisticsItem.h"
 
@@ -75,14 +76,15 @@ void UIStatistics::Layout() {
 void UIStatistics::OnResetClick() {
     const std::string question = I18NManager::Instance().Localize("statistice.resetConfirm");
     Eng::NodeRef self(GetNode());
-    UIMessageBox::Show(
-        UIMessageBoxStyle::YN, question,
-        [self, this] {
-            if (!self || !statistics) return;
-            statistics->Reset();
-            Refresh();
-        },
-        nullptr);
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    ui->Show(std::string(Templates::kUIMessageBoxYN), UDMessageBox{question,
+                                                                   [self, this] {
+                                                                       if (!self || !statistics) return;
+                                                                       statistics->Reset();
+                                                                       Refresh();
+                                                                   },
+                                                                   nullptr});
 }
 
 }  // namespace Quen
