@@ -5,6 +5,7 @@
 // so that rounding differences between builds do not fail, while a moved or recoloured part does.
 #include <algorithm>
 #include <cstdlib>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,7 +39,9 @@ inline RgbaImage HalfSize(const RgbaImage& in) {
 
 struct ScreenTolerance {
     int channel = 8;          // a pixel differs when one channel differs by more than this
-    double fraction = 0.002;  // share of differing pixels that still passes
+    // Share of differing pixels that still passes: 46 of the 230400 half-size pixels. Moving the
+    // options' close button by one pixel makes about 100 differ; the builds here render alike.
+    double fraction = 0.0002;
 };
 
 struct ScreenDiff {
@@ -89,11 +92,12 @@ inline ScreenDiff CompareScreens(const RgbaImage& render, const RgbaImage& ref, 
     return d;
 }
 
-// "12 of 230400 pixels (0.005%) differ, within x 10..13, y 200..202 (at half size)".
+// "956 of 230400 pixels (0.415%) differ, within x 299..334, y 96..130; largest channel difference 20".
 inline std::string Describe(const ScreenDiff& d) {
     std::ostringstream s;
     if (d.sizeMismatch) return "the sizes differ";
-    s << d.differing << " of " << d.total << " pixels (" << 100.0 * d.Share() << "%) differ";
+    s << d.differing << " of " << d.total << " pixels (" << std::setprecision(3) << 100.0 * d.Share()
+      << "%) differ";
     if (d.differing) s << ", within x " << d.x0 << ".." << d.x1 << ", y " << d.y0 << ".." << d.y1;
     s << "; largest channel difference " << d.maxChannel;
     return s.str();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 
 #include "engine/sdl/SdlPlatform.h"
@@ -147,16 +148,19 @@ void CheckAgainstReference(const std::string& shotPath, const TestSupport::RgbaI
                       << " at half size, reference " << ref << " is " << want.w << "x" << want.h;
         return;
     }
-    // Differences within the tolerance are shown, so that a drift is seen before it fails.
-    if (diff.maxChannel > 0) {
-        std::cout << "[ near ref   ] " << shot.stem().string() << ": " << TestSupport::Describe(diff) << std::endl;
+    if (diff.Passes(tolerance)) {
+        // Differences within the tolerance are shown, so that a drift is seen before it fails.
+        if (diff.maxChannel > 0) {
+            std::cout << "[ near ref   ] " << shot.stem().string() << ": " << TestSupport::Describe(diff)
+                      << std::endl;
+        }
+        return;
     }
-    if (diff.Passes(tolerance)) return;
     const fs::path diffPath = shot.parent_path() / (shot.stem().string() + ".diff.png");
     Eng::WritePngRgba(diffPath.string(), diff.picture.px, diff.picture.w, diff.picture.h);
     ADD_FAILURE() << shot.stem().string() << " differs from its reference: " << TestSupport::Describe(diff)
-                  << " (half-size pixels; allowed " << 100.0 * tolerance.fraction << "% beyond "
-                  << tolerance.channel << "/255). Diff: " << diffPath.string()
+                  << " (half-size pixels; allowed " << std::setprecision(3) << 100.0 * tolerance.fraction
+                  << "% beyond " << tolerance.channel << "/255). Diff: " << diffPath.string()
                   << ". If the change is meant, SOL_UPDATE_SCREENSHOTS=1 rewrites the references.";
 }
 

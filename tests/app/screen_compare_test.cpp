@@ -28,8 +28,8 @@ void Set(RgbaImage& img, int x, int y, int channel, unsigned char v) {
 }  // namespace
 
 TEST(ScreenCompare, CountsOnlyPixelsBeyondTheChannelThresholdAndBoxesThem) {
-    const ScreenTolerance t;  // 8/255, 0.2 %
-    const RgbaImage ref = Flat(100, 100, 100);
+    const ScreenTolerance t;  // 8/255, 0.02 %: 4 pixels of 20000
+    const RgbaImage ref = Flat(200, 100, 100);
     struct Case {
         const char* what;
         std::vector<std::array<int, 3>> changes;  // x, y, new value of the green channel
@@ -38,12 +38,12 @@ TEST(ScreenCompare, CountsOnlyPixelsBeyondTheChannelThresholdAndBoxesThem) {
         std::array<int, 4> box;  // x0, y0, x1, y1
     };
     const std::vector<Case> cases = {
-        {"identical", {}, 0, true, {100, 100, -1, -1}},
-        {"rounding everywhere", {{0, 0, 108}, {99, 99, 92}, {50, 50, 108}}, 0, true, {100, 100, -1, -1}},
+        {"identical", {}, 0, true, {}},
+        {"rounding everywhere", {{0, 0, 108}, {199, 99, 92}, {50, 50, 108}}, 0, true, {}},
         {"one channel just beyond", {{7, 3, 109}}, 1, true, {7, 3, 7, 3}},
-        {"20 of 10000 is the limit", {}, 20, true, {10, 40, 29, 40}},
-        {"21 is one too many", {}, 21, false, {10, 40, 30, 40}},
-        {"two far corners", {{2, 90, 0}, {95, 5, 255}, {40, 40, 0}}, 3, true, {2, 5, 95, 90}},
+        {"4 of 20000 is the limit", {}, 4, true, {10, 40, 13, 40}},
+        {"5 is one too many", {}, 5, false, {10, 40, 14, 40}},
+        {"far corners", {{2, 90, 0}, {195, 5, 255}, {40, 40, 0}}, 3, true, {2, 5, 195, 90}},
     };
     for (const auto& c : cases) {
         RgbaImage render = ref;
@@ -59,7 +59,7 @@ TEST(ScreenCompare, CountsOnlyPixelsBeyondTheChannelThresholdAndBoxesThem) {
         }
         EXPECT_FALSE(d.sizeMismatch) << c.what;
     }
-    EXPECT_FALSE(CompareScreens(Flat(100, 99, 100), ref, t).Passes(t));
+    EXPECT_FALSE(CompareScreens(Flat(200, 99, 100), ref, t).Passes(t));
 }
 
 TEST(ScreenCompare, HalfSizeAveragesEachBlockRounded) {
