@@ -1,15 +1,25 @@
 // Every screen of the game rendered by the real program, in portrait, in landscape and in the
 // languages with the widest or the least common glyphs, so that a person can look at them. The
 // pictures stay in the test's scratch folder; the test log lists them (docs/screenshots.md says
-// what each one shows). Each picture is checked for its size and for the screen it was taken of.
+// what each one shows). Each picture is checked for its size and for the screen it was taken of,
+// and compared with its reference in tests/data_files/screens/ (same file name, stored at half size;
+// see tests/app/ScreenCompare.h for the tolerance). A picture that differs fails with the share and
+// the box of the differing pixels, and leaves NAME.diff.png next to the render.
+//
+// A screen changed on purpose: run the tests once with SOL_UPDATE_SCREENSHOTS=1, which writes the
+// references from the renders instead of comparing, look at the new references and commit them:
+//     SOL_UPDATE_SCREENSHOTS=1 ./build/test_app --gtest_filter='ScenarioScreens.*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 
 #include "engine/sdl/SdlPlatform.h"
 #include "tests/app/GameRunner.h"
+#include "tests/app/ScreenCompare.h"
 
 using TestSupport::FreshDir;
 using TestSupport::RunGame;
@@ -107,7 +117,54 @@ void AddTour(ShotScript& s, const nlohmann::json& deal) {
     s.Shot("table_after", "UIMenu");
 }
 
-// Runs the script and checks every picture against its dump.
+bool UpdatingReferences() {
+    const char* v = std::getenv("SOL_UPDATE_SCREENSHOTS");
+    return v && std::string(v) == "1";
+}
+
+// Writes the half-size reference of a render, or compares the render with it.
+void CheckAgainstReference(const std::string& shotPath, const TestSupport::RgbaImage& render) {
+    namespace fs = std::filesystem;
+    const fs::path shot(shotPath);
+    const fs::path refDir = fs::path(SOL_TEST_DATA_DIR) / "screens";
+    const fs::path ref = refDir / shot.filename();
+    TestSupport::RgbaImage small = TestSupport::HalfSize(render);
+    if (UpdatingReferences()) {
+        fs::create_directories(refDir);
+        EXPECT_TRUE(Eng::WritePngRgba(ref.string(), small.px, small.w, small.h)) << ref;
+        std::cout << "[ reference  ] " << ref.string() << std::endl;
+        return;
+    }
+    TestSupport::RgbaImage want;
+    if (!Eng::ReadPngRgba(ref.string(), want.px, want.w, want.h)) {
+        ADD_FAILURE() << shot.stem().string() << ": no reference " << ref
+                      << "; SOL_UPDATE_SCREENSHOTS=1 writes it";
+        return;
+    }
+    const TestSupport::ScreenTolerance tolerance;
+    TestSupport::ScreenDiff diff = TestSupport::CompareScreens(small, want, tolerance);
+    if (diff.sizeMismatch) {
+        ADD_FAILURE() << shot.stem().string() << ": render is " << small.w << "x" << small.h
+                      << " at half size, reference " << ref << " is " << want.w << "x" << want.h;
+        return;
+    }
+    if (diff.Passes(tolerance)) {
+        // Differences within the tolerance are shown, so that a drift is seen before it fails.
+        if (diff.maxChannel > 0) {
+            std::cout << "[ near ref   ] " << shot.stem().string() << ": " << TestSupport::Describe(diff)
+                      << std::endl;
+        }
+        return;
+    }
+    const fs::path diffPath = shot.parent_path() / (shot.stem().string() + ".diff.png");
+    Eng::WritePngRgba(diffPath.string(), diff.picture.px, diff.picture.w, diff.picture.h);
+    ADD_FAILURE() << shot.stem().string() << " differs from its reference: " << TestSupport::Describe(diff)
+                  << " (half-size pixels; allowed " << std::setprecision(3) << 100.0 * tolerance.fraction
+                  << "% beyond " << tolerance.channel << "/255). Diff: " << diffPath.string()
+                  << ". If the change is meant, SOL_UPDATE_SCREENSHOTS=1 rewrites the references.";
+}
+
+// Runs the script and checks every picture against its dump and its reference.
 void RunAndCheck(const std::filesystem::path& dir, const ShotScript& s, int width, int height,
                  const std::string& orientation, std::vector<nlohmann::json>* dumps = nullptr) {
     auto run = RunGame(dir, s.text);
@@ -118,12 +175,12 @@ void RunAndCheck(const std::filesystem::path& dir, const ShotScript& s, int widt
         const auto& shot = s.shots[i];
         const auto& dump = run.dumps[i];
         std::cout << "[ screenshot ] " << shot.path << std::endl;
-        std::vector<unsigned char> rgba;
-        int w = 0, h = 0;
-        ASSERT_TRUE(Eng::ReadPngRgba(shot.path, rgba, w, h)) << shot.path;
-        EXPECT_EQ(w, width) << shot.path;
-        EXPECT_EQ(h, height) << shot.path;
+        TestSupport::RgbaImage render;
+        ASSERT_TRUE(Eng::ReadPngRgba(shot.path, render.px, render.w, render.h)) << shot.path;
+        EXPECT_EQ(render.w, width) << shot.path;
+        EXPECT_EQ(render.h, height) << shot.path;
         EXPECT_EQ(dump["orientation"], orientation) << shot.path;
+        CheckAgainstReference(shot.path, render);
         if (shot.view.empty()) continue;
         const auto& views = dump["views"];
         EXPECT_NE(std::find(views.begin(), views.end(), shot.view), views.end())
