@@ -116,7 +116,9 @@ void GameController::CheckLoadGame() {
 
 void GameController::Update(float dt) {
     if (hintAuto) hintAuto->Update(dt);
-    if (!startTimer) return;
+    // Time is what the player spends on the table: while a screen covers it the clock holds, and
+    // it goes on from the same fraction of a second once the last one is gone.
+    if (!startTimer || !UIMenu::TakesInput()) return;
     timer -= dt;
     if (timer <= 0) {
         // Whole seconds only: a long frame counts as one second.

@@ -3,9 +3,9 @@
 // objects, lays the table out for an orientation and resumes the saved game. It turns pointer input
 // on the table into moves: a touch of the stock, a drag of a card run onto another stack, or a tap
 // that sends a card to the best place the rules find. It keeps the game clock (whole seconds from
-// the first move), starts and stops the hint animations, and performs the magic move. A click on
-// the table that hits no card and not the stock is handed to the table background's click trigger
-// (the menu bar slides away and back).
+// the first move, held while a screen covers the table), starts and stops the hint animations, and
+// performs the magic move. A click on the table that hits no card and not the stock is handed to
+// the table background's click trigger (the menu bar slides away and back).
 //
 // A component on the table area (tag "GameTable"), which receives every pointer event of the
 // table; the three layers it uses are found by tag when it is added. It lives as long as the main
@@ -81,7 +81,7 @@ public:
     // A touch holds a card (pressed, maybe dragging).
     bool IsHoldingCards() const;
 
-    // Game clock.
+    // Game clock. Started, it counts only while no screen covers the table (UIMenu::TakesInput).
     void StartTimer() { startTimer = true; }
     void StopTimer() { startTimer = false; }
     bool IsTimerRunning() const { return startTimer; }
