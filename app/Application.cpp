@@ -12,6 +12,7 @@
 #include "app/AssetCheck.h"
 #include "app/GameBuilder.h"
 #include "app/GameScript.h"
+#include "app/ScriptRects.h"
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
 #include "app/ScriptScreensB.h"
@@ -321,6 +322,7 @@ int Application::Run() {
     AddScreenCommands(driver_);
     AddDialogCommands(driver_);
     AddRunningCommands(driver_);
+    AddRectsDump(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

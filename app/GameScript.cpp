@@ -144,6 +144,8 @@ struct PendingDeck {
 
 }  // namespace
 
+Eng::RectF StackScreenRect(const Quen::Stack& stack) { return StackRect(&stack); }
+
 void AddTableCommands(ScriptDriver& d, Eng::Engine& eng, TableQueries q) {
     auto pending = std::make_shared<PendingDeck>();
     auto& hooks = Quen::Hooks();
@@ -226,6 +228,16 @@ void AddTableCommands(ScriptDriver& d, Eng::Engine& eng, TableQueries q) {
         }
         co_await Press(*e, *p);
         co_await Release(*e, *p);
+    });
+    d.AddCommand("touch", [e](const Args& a, std::string& err) -> Eng::Task {
+        int x = 0, y = 0;
+        if (a.size() != 2 || !ParseIntArg(a[0], x) || !ParseIntArg(a[1], y)) {
+            err = "touch needs X Y in screen pixels";
+            co_return;
+        }
+        const Eng::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+        co_await Press(*e, p);
+        co_await Release(*e, p);
     });
     d.AddCommand("drag", [e](const Args& a, std::string& err) -> Eng::Task {
         if (!TableReady(err)) co_return;

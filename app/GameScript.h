@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "app/ScriptDriver.h"
+#include "engine/Platform.h"
 
 namespace Eng { class Engine; }
+namespace Quen { class Stack; }
 
 namespace App {
 
@@ -17,5 +19,8 @@ struct TableQueries {
 };
 
 void AddTableCommands(ScriptDriver& driver, Eng::Engine& engine, TableQueries queries);
+
+// The screen rectangle a tap on the empty stack aims at: its background, else its own rectangle.
+Eng::RectF StackScreenRect(const Quen::Stack& stack);
 
 }  // namespace App

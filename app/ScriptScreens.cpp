@@ -43,6 +43,32 @@ Eng::Node* ControlNode(Quen::UIView& view, const std::string& field) {
     return view.node().FindDeep(field);
 }
 
+// The field name `press` takes for a control node: a node named after its field has the field's
+// lower-case first letter ("UndoButton" -> "undoButton"); entries named after data keep the name
+// ("German", "3").
+std::string FieldName(const std::string& node) {
+    std::string f = node;
+    if (!f.empty() && (f.ends_with("Button") || f.ends_with("Toggle")))
+        f[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(f[0])));
+    return f;
+}
+
+bool IsControl(const Eng::Node& n) { return n.GetComponent<Eng::Button>() || n.GetComponent<Eng::Toggle>(); }
+
+void CollectControls(const std::string& viewName, Quen::UIView& view, const Eng::Node& under,
+                     std::vector<std::pair<std::string, Eng::Node*>>& out) {
+    for (const auto& child : under.Children()) {
+        if (!child->ActiveInHierarchy()) continue;
+        if (IsControl(*child)) {
+            const std::string field = FieldName(child->Name());
+            // Only what `press` reaches by this name: a name shared by several controls is not.
+            if (!field.empty() && ControlNode(view, field) == child.get())
+                out.emplace_back(viewName + "." + field, child.get());
+        }
+        CollectControls(viewName, view, *child, out);
+    }
+}
+
 // A view whose box is still scaling in or out.
 bool BoxAnimating() {
     auto* ui = Quen::UIManager::Instance();
@@ -99,6 +125,20 @@ Eng::Task PressControl(std::string view, std::string field, std::string& error) 
     co_await Eng::NextFrame();
     input.PointerUp(p.x, p.y);
     co_await Eng::NextFrame();
+}
+
+std::vector<std::pair<std::string, Eng::Node*>> OpenControls() {
+    std::vector<std::pair<std::string, Eng::Node*>> out;
+    auto* ui = Quen::UIManager::Instance();
+    if (!ui) return out;
+    std::vector<std::string> seen;
+    for (const std::string& name : ui->OpenViewNames()) {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        // The view `press` finds by this name (the topmost of that name).
+        if (Quen::UIView* view = OpenView(name)) CollectControls(name, *view, view->node(), out);
+    }
+    return out;
 }
 
 void AddScreenCommands(ScriptDriver& driver) {

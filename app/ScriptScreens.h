@@ -13,8 +13,12 @@
 // ("UIMessageBox" finds "UIMessageBoxYN", "UINoMoreMove" finds "UINoMoreMoveVideoGet"); the
 // topmost open one wins.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Task.h"
+
+namespace Eng { class Node; }
 
 namespace App {
 
@@ -24,5 +28,9 @@ void AddScreenCommands(ScriptDriver& driver);
 
 // Presses the control as `press VIEW.FIELD` does; sets `error` when it cannot.
 Eng::Task PressControl(std::string view, std::string field, std::string& error);
+
+// Every shown button and toggle of the open views that `press` can reach, by the VIEW.FIELD name
+// it takes, in the order of OpenViewNames and then depth first.
+std::vector<std::pair<std::string, Eng::Node*>> OpenControls();
 
 }  // namespace App
