@@ -99,4 +99,11 @@ inline std::string JoinIds(const nlohmann::json& ids) {
     return s;
 }
 
+// Whether a dump's log lines (those since the previous dump) hold `text` anywhere.
+inline bool HasLogLine(const nlohmann::json& dump, const std::string& text) {
+    for (const auto& l : dump["log"])
+        if (l.get<std::string>().find(text) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace TestSupport

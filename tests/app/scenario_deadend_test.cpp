@@ -10,6 +10,7 @@
 #include "tests/table/CardNotation.h"
 
 using TestSupport::FreshDir;
+using TestSupport::HasLogLine;
 using TestSupport::GameRun;
 using TestSupport::RunGame;
 using Json = nlohmann::json;
@@ -28,12 +29,6 @@ std::string DeckFor(const std::vector<std::vector<std::string>>& piles, const st
     std::string s;
     for (int v : deck) s += (s.empty() ? "" : ",") + std::to_string(v);
     return s;
-}
-
-bool Logged(const Json& dump, const std::string& text) {
-    for (const auto& l : dump["log"])
-        if (l.get<std::string>().find(text) != std::string::npos) return true;
-    return false;
 }
 
 TEST(DeadEndScenario, Draw3CardBuriedMidTripleAsksOnceAndOffersTheWand) {
@@ -70,13 +65,13 @@ TEST(DeadEndScenario, Draw3CardBuriedMidTripleAsksOnceAndOffersTheWand) {
     ASSERT_TRUE(stuck["noMoreMove"].is_object()) << stuck["views"].dump();
     EXPECT_EQ(stuck["noMoreMove"]["style"], 1);
     EXPECT_TRUE(stuck["noMoreMove"]["canUseMagicWand"].get<bool>()) << "a face-down ace fits a foundation";
-    EXPECT_TRUE(Logged(stuck, "Game_NoMoreMove"));
+    EXPECT_TRUE(HasLogLine(stuck, "Game_NoMoreMove"));
 
     const Json& later = run.dumps[2];
     EXPECT_EQ(later["stacks"][14].size(), 21u) << "the first triple of the fourth pass";
     EXPECT_TRUE(later["noMoreMove"].is_null()) << "once a game";
-    EXPECT_FALSE(Logged(later, "Game_NoMoreMove"));
-    EXPECT_TRUE(Logged(later, "每局只提示一次没有有效移动"));
+    EXPECT_FALSE(HasLogLine(later, "Game_NoMoreMove"));
+    EXPECT_TRUE(HasLogLine(later, "每局只提示一次没有有效移动"));
     EXPECT_EQ(later["noMoreMoveCount"], 1);
 }
 

@@ -21,6 +21,7 @@
 #include "tests/play/running_fixture.h"
 
 using TestSupport::FreshDir;
+using TestSupport::HasLogLine;
 using TestSupport::GameRun;
 using TestSupport::ReadFile;
 using TestSupport::RunGame;
@@ -56,12 +57,6 @@ std::string PlayScript(const Json& deal, size_t moves) {
 }
 
 std::string Tail(const std::string& s) { return s.substr(s.size() > 3000 ? s.size() - 3000 : 0); }
-
-bool HasLogLine(const Json& dump, const std::string& text) {
-    for (const auto& l : dump["log"])
-        if (l.get<std::string>().find(text) != std::string::npos) return true;
-    return false;
-}
 
 bool HasView(const Json& dump, const std::string& name) {
     for (const auto& v : dump["views"])
