@@ -69,6 +69,7 @@ void Card::FindParts() {
         return c ? c->GetComponent<Eng::Image>() : nullptr;
     };
     if (!colorSmallImage) colorSmallImage = image("Face/ColorSmall");
+    if (!colorIndexImage) colorIndexImage = image("Face/ColorIndex");
     if (!colorBigImage) colorBigImage = image("Face/ColorBig");
     if (!colorBigPattern) colorBigPattern = image("Face/Pattern");
     if (!rankImage) rankImage = image("Face/Rank");
@@ -116,20 +117,22 @@ void Card::SetStyle(int32_t style) {
 
 void Card::SetCardImage() {
     FindParts();
-    if (colorSmallImage) colorSmallImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorSmall, 1, Color)));
+    const Eng::Sprite suitMark = ResManager::LoadCardSprite(FormatSpriteName(cardColorSmall, 1, Color));
+    if (colorSmallImage) colorSmallImage->SetSprite(suitMark);
+    if (colorIndexImage) colorIndexImage->SetSprite(suitMark);
     if (rankImage) rankImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardNum, 1, Rank)));
 
     Eng::Color tint = (Color % 2 != 0) ? kBlackTint : kRedTint;
-    for (Eng::Image* img : {colorSmallImage, colorBigImage, rankImage})
+    for (Eng::Image* img : {colorSmallImage, colorIndexImage, colorBigImage, rankImage})
         if (img) img->color = tint;
 
+    // Courts show a picture in every style (style 1 its printed one), number cards the big emblem.
     SetActive(colorBigImage, false);
     SetActive(colorBigPattern, false);
-    if (Style == 2 && Rank > 10) {
-        if (colorBigPattern) {
-            colorBigPattern->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorPattern, Style, Color, Rank)));
-            SetActive(colorBigPattern, true);
-        }
+    if (Rank > 10 && colorBigPattern) {
+        const int32_t pictureStyle = Style == 2 ? 2 : 1;
+        colorBigPattern->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorPattern, pictureStyle, Color, Rank)));
+        SetActive(colorBigPattern, true);
     } else if (colorBigImage) {
         colorBigImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorBig, 1, Color)));
         SetActive(colorBigImage, true);

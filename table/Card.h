@@ -66,6 +66,7 @@ public:
 
     // View parts, found by child name when the card's node starts; any may be missing.
     Eng::Image* colorSmallImage = nullptr;
+    Eng::Image* colorIndexImage = nullptr;  // the suit again, under the rank down the left edge
     Eng::Image* colorBigImage = nullptr;
     Eng::Image* colorBigPattern = nullptr;
     Eng::Image* rankImage = nullptr;

@@ -87,8 +87,10 @@ std::vector<std::string> expectedFiles() {
     for (int s = 1; s <= 4; ++s) {
         v.push_back(card + "card_color_s1_" + std::to_string(s) + "_small.png");
         v.push_back(card + "card_color_s1_" + std::to_string(s) + "_big.png");
-        for (int r = 11; r <= 13; ++r)
-            v.push_back(card + "card_color_s2_" + std::to_string(s) + "_" + std::to_string(r) + ".png");
+        for (int style = 1; style <= 2; ++style)
+            for (int r = 11; r <= 13; ++r)
+                v.push_back(card + "card_color_s" + std::to_string(style) + "_" + std::to_string(s) + "_" +
+                            std::to_string(r) + ".png");
         v.push_back("Texture/Particle/particle_suit_" + std::to_string(s) + ".png");
     }
     for (int b = 1; b <= 6; ++b) {
@@ -127,8 +129,9 @@ void checkPictures(const fs::path& root, const Listing& listed) {
         bool alpha;  // 6 = RGBA, 2 = RGB (opaque)
     };
     const std::vector<Case> cases = {
-        {"Texture/Card/card_num_s1_", 88, 80, true},       {"Texture/Card/card_color_s1_1_small", 56, 56, true},
-        {"Texture/Card/card_color_s1_4_big", 116, 116, true}, {"Texture/Card/card_color_s2_", 164, 166, true},
+        {"Texture/Card/card_num_s1_", 48, 54, true},       {"Texture/Card/card_color_s1_1_small", 48, 48, true},
+        {"Texture/Card/card_color_s1_4_big", 116, 116, true}, {"Texture/Card/card_color_s2_", 164, 146, true},
+        {"Texture/Card/card_color_s1_1_1", 164, 146, true},
         {"Texture/Card/card_face", 180, 260, true},        {"Texture/Card/card_back_", 180, 260, true},
         {"Texture/Card/card_shadow", 204, 284, true},      {"Texture/Stack/", 180, 260, true},
         {"Texture/Bg/bg_1.png", 1080, 1920, false},        {"Texture/Bg/bg_6_land", 1920, 1080, false},

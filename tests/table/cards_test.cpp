@@ -32,12 +32,18 @@ TEST_F(CardsTest, FaceShowsEmblemOrPictureByStyle) {
     EXPECT_FALSE(jack->colorBigImage->node().ActiveSelf());
     EXPECT_EQ(jack->colorBigPattern->GetSprite().name, "card_color_s2_3_11");
 
+    // The first style's courts have pictures of their own; its number cards the big emblem.
     jack->SetStyle(1);
-    EXPECT_FALSE(jack->colorBigPattern->node().ActiveSelf());
-    EXPECT_TRUE(jack->colorBigImage->node().ActiveSelf());
-    EXPECT_EQ(jack->colorBigImage->GetSprite().name, "card_color_s1_3_big");
+    EXPECT_TRUE(jack->colorBigPattern->node().ActiveSelf());
+    EXPECT_FALSE(jack->colorBigImage->node().ActiveSelf());
+    EXPECT_EQ(jack->colorBigPattern->GetSprite().name, "card_color_s1_3_11");
     EXPECT_EQ(jack->rankImage->GetSprite().name, "card_num_s1_11");
     EXPECT_EQ(jack->colorSmallImage->GetSprite().name, "card_color_s1_3_small");
+    EXPECT_EQ(jack->colorIndexImage->GetSprite().name, "card_color_s1_3_small");
+    Card* ten = C("10C");
+    ten->SetStyle(2);
+    EXPECT_FALSE(ten->colorBigPattern->node().ActiveSelf());
+    EXPECT_EQ(ten->colorBigImage->GetSprite().name, "card_color_s1_3_big");
 
     // Red suits are tinted red, black ones near-black; the picture face keeps its colours.
     Eng::Color red{220 / 255.f, 30 / 255.f, 60 / 255.f, 1};

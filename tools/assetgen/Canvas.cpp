@@ -209,6 +209,39 @@ void fittedText(cairo_t* cr, const std::string& text, double cx, double baseline
     cairo_restore(cr);
 }
 
+void indexText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
+               double maxWidth) {
+    cairo_save(cr);
+    if (cairo_font_face_t* face = rankFont())
+        cairo_set_font_face(cr, face);
+    else
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 100.0);
+    cairo_text_extents_t cap;
+    cairo_text_extents(cr, "H", &cap);
+    const double scale = capHeight / std::max(1.0, -cap.y_bearing);
+    const double gap = -cap.y_bearing * 0.07;
+    // Each character's ink box, set side by side with a small gap (font units at size 100).
+    std::vector<cairo_text_extents_t> ext(text.size());
+    double width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        cairo_text_extents(cr, text.substr(i, 1).c_str(), &ext[i]);
+        width += ext[i].width + (i ? gap : 0);
+    }
+    const double sx = std::min(scale, maxWidth / std::max(1.0, width));
+    double x = -width / 2;
+    for (size_t i = 0; i < text.size(); ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, baseline);
+        cairo_scale(cr, sx, scale);
+        cairo_move_to(cr, x - ext[i].x_bearing, 0);
+        cairo_text_path(cr, text.substr(i, 1).c_str());
+        cairo_restore(cr);
+        x += ext[i].width + gap;
+    }
+    cairo_restore(cr);
+}
+
 void blur(cairo_surface_t* s, int radius) {
     if (radius < 1) return;
     cairo_surface_flush(s);

@@ -50,6 +50,10 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 // baseline at `baseline` and it is centred on `cx`; squeezed horizontally to `maxWidth`.
 void fittedText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
                 double maxWidth);
+// The same for a card index: the characters are set by their ink with a tight gap, so "10" stays
+// narrow enough for the index column without being squeezed as much.
+void indexText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
+               double maxWidth);
 // Frees the font and cairo's caches; call once when drawing is done.
 void releaseFonts();
 

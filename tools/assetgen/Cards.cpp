@@ -1,4 +1,4 @@
-// Card fronts of style 1: the blank face, its shadow, rank glyphs and suit emblems. Glyphs and
+// Card fronts: the blank face, its shadow, rank glyphs and suit emblems. Glyphs and
 // emblems are white on transparent; the card tints them black or red when it draws.
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Generators.h"
@@ -50,8 +50,10 @@ void cardFronts(Output& out) {
     for (int rank = 1; rank <= RANKS; ++rank) {
         auto s = newSurface(RANK_BOX.w, RANK_BOX.h);
         auto c = newContext(s);
-        // Same cap height for every rank so the index reads as one column of type; "10" is squeezed.
-        fittedText(c.get(), RANK_LABELS[rank - 1], RANK_BOX.w / 2.0, 68, 60, RANK_BOX.w - 10);
+        // Same cap height for every rank so the index reads as one column of type; "10" is set
+        // tight. The ink (the tail of the Q too) ends above the box's bottom by at least the box's
+        // own offset from the card's top edge, so it lies within the rank glyph height.
+        indexText(c.get(), RANK_LABELS[rank - 1], RANK_BOX.w / 2.0, 42, 38, RANK_BOX.w - 4);
         cairo_set_source_rgb(c.get(), 1, 1, 1);
         cairo_fill(c.get());
         out.png("Texture/Card/card_num_s1_" + std::to_string(rank), s.get());

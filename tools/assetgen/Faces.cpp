@@ -1,5 +1,5 @@
-// Style-2 picture faces for jacks, queens and kings: a framed bust in the suit's colours.
-// The card shows them untinted, so they are drawn in full colour.
+// Picture faces for jacks, queens and kings: a framed bust, in the suit's colours for style 2 and
+// printed in the suit's ink and gold for style 1. The card shows them untinted.
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Generators.h"
 #include "tools/assetgen/Layout.h"
@@ -11,24 +11,50 @@ namespace AssetGen {
 
 namespace {
 
+// Every colour a court figure is drawn with. Style 2 paints the figures in full colour on a cream
+// ground; style 1 prints them in the suit's ink and gold on white, flat, like its number cards.
 struct Palette {
     Rgb primary, dark, light;
+    Rgb gold, goldDark, skin, skinLine, ink, lips, beard, beardLine, hair, hairLine, jackHair, jackHairLine;
+    Rgb ground0, ground1;
+    double blush;   // cheek colour's strength
+    bool printed;   // style 1: no halo, a plain ground
 };
 
-Palette paletteFor(int suit) {
-    switch (suit) {
-        case 1: return {hex("#2b4a86"), hex("#15244a"), hex("#7f9fd8")};  // spades: deep blue
-        case 2: return {hex("#cc2a3c"), hex("#7d1222"), hex("#f08a94")};  // hearts: crimson
-        case 3: return {hex("#23704f"), hex("#0f3b29"), hex("#7cc7a2")};  // clubs: forest green
-        default: return {hex("#c8482c"), hex("#7a2312"), hex("#f4a48a")}; // diamonds: vermilion
+Palette paletteFor(int style, int suit) {
+    if (style == 1) {
+        // The tints the card gives its rank and suit marks.
+        const Rgb ink = (suit % 2 == 1) ? hex("#0A0A14") : hex("#DC1E3C");
+        const Rgb white = hex("#fffdf8");
+        const Rgb gold = hex("#e2a72e");
+        return {ink,   shade(ink, 0.7), mix(ink, white, 0.55), gold, ink, white, ink, ink, ink,
+                white, ink,             ink, ink,              gold, ink,      white, hex("#f7f4ee"), 0.0, true};
     }
+    Palette p{};
+    switch (suit) {
+        case 1: p.primary = hex("#2b4a86"), p.dark = hex("#15244a"), p.light = hex("#7f9fd8"); break;  // spades: deep blue
+        case 2: p.primary = hex("#cc2a3c"), p.dark = hex("#7d1222"), p.light = hex("#f08a94"); break;  // hearts: crimson
+        case 3: p.primary = hex("#23704f"), p.dark = hex("#0f3b29"), p.light = hex("#7cc7a2"); break;  // clubs: forest green
+        default: p.primary = hex("#c8482c"), p.dark = hex("#7a2312"), p.light = hex("#f4a48a"); break; // diamonds: vermilion
+    }
+    p.gold = hex("#e7b645");
+    p.goldDark = hex("#a7761c");
+    p.skin = hex("#f2c9a2");
+    p.skinLine = hex("#b97a52");
+    p.ink = hex("#2a1c14");
+    p.lips = hex("#b23a48");
+    p.beard = hex("#ece7dc");
+    p.beardLine = hex("#b3ab9b");
+    p.hair = hex("#7a3f22");
+    p.hairLine = hex("#4a2412");
+    p.jackHair = hex("#c98a3d");
+    p.jackHairLine = hex("#8a5a1e");
+    p.ground0 = {0.995, 0.975, 0.925};
+    p.ground1 = {0.955, 0.905, 0.80};
+    p.blush = 0.35;
+    p.printed = false;
+    return p;
 }
-
-const Rgb GOLD = hex("#e7b645");
-const Rgb GOLD_DARK = hex("#a7761c");
-const Rgb SKIN = hex("#f2c9a2");
-const Rgb SKIN_LINE = hex("#b97a52");
-const Rgb INK = hex("#2a1c14");
 
 void fillStroke(cairo_t* cr, Rgb fill, Rgb line, double width) {
     setColor(cr, fill);
@@ -41,8 +67,8 @@ void fillStroke(cairo_t* cr, Rgb fill, Rgb line, double width) {
 void frame(cairo_t* cr, const Palette& p, int w, int h) {
     roundedRect(cr, 2, 2, w - 4, h - 4, 10);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.995, 0.975, 0.925);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.955, 0.905, 0.80);
+    cairo_pattern_add_color_stop_rgb(g, 0, p.ground0.r, p.ground0.g, p.ground0.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, p.ground1.r, p.ground1.g, p.ground1.b);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
@@ -50,7 +76,7 @@ void frame(cairo_t* cr, const Palette& p, int w, int h) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     roundedRect(cr, 7, 7, w - 14, h - 14, 6);
-    setColor(cr, GOLD, 0.9);
+    setColor(cr, p.gold, 0.9);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
@@ -102,7 +128,7 @@ void tunic(cairo_t* cr, const Palette& p, int rank, int suit, double cx, double 
         cairo_curve_to(cr, cx + 40, top + 30, cx - 40, top + 30, cx - 58, top + 16);
         cairo_close_path(cr);
         fillStroke(cr, hex("#fbfaf5"), hex("#c9c3b5"), 1.2);
-        setColor(cr, INK);
+        setColor(cr, p.ink);
         for (int i = -4; i <= 4; ++i) {
             double x = cx + i * 11, y = top + 14 + std::abs(i) * 0.6;
             cairo_move_to(cr, x, y - 3);
@@ -116,7 +142,7 @@ void tunic(cairo_t* cr, const Palette& p, int rank, int suit, double cx, double 
         cairo_move_to(cr, cx - 24, top);
         cairo_curve_to(cr, cx - 22, top + 20, cx + 22, top + 20, cx + 24, top);
         cairo_close_path(cr);
-        setColor(cr, SKIN);
+        setColor(cr, p.skin);
         cairo_fill(cr);
         for (int i = -5; i <= 5; ++i) {
             double t = i / 5.0;
@@ -133,7 +159,7 @@ void tunic(cairo_t* cr, const Palette& p, int rank, int suit, double cx, double 
         cairo_line_to(cr, cx, top + 26);
         cairo_line_to(cr, cx + 22, top);
         cairo_close_path(cr);
-        fillStroke(cr, GOLD, GOLD_DARK, 1);
+        fillStroke(cr, p.gold, p.goldDark, 1);
         cairo_move_to(cr, cx - 14, top);
         cairo_line_to(cr, cx, top + 17);
         cairo_line_to(cr, cx + 14, top);
@@ -146,34 +172,34 @@ void tunic(cairo_t* cr, const Palette& p, int rank, int suit, double cx, double 
         cairo_line_to(cr, cx + 56, top + 54);
         cairo_line_to(cr, cx + 40, top + 60);
         cairo_close_path(cr);
-        setColor(cr, GOLD, 0.95);
+        setColor(cr, p.gold, 0.95);
         cairo_fill(cr);
     }
     // Suit badge on the chest.
     const double bs = 20;
     const double by = rank == 13 ? top + 24 : top + 19;
     cairo_arc(cr, cx, by + bs / 2, bs * 0.78, 0, 2 * M_PI);
-    fillStroke(cr, GOLD, GOLD_DARK, 1.2);
+    fillStroke(cr, p.gold, p.goldDark, 1.2);
     fillSuit(cr, suit, cx - bs / 2, by, bs, p.dark);
 }
 
-void neck(cairo_t* cr, double cx, double cy) {
+void neck(cairo_t* cr, const Palette& p, double cx, double cy) {
     cairo_rectangle(cr, cx - 9, cy + 14, 18, 22);
-    setColor(cr, shade(SKIN, 0.9));
+    setColor(cr, shade(p.skin, 0.9));
     cairo_fill(cr);
 }
 
-void head(cairo_t* cr, double cx, double cy) {
+void head(cairo_t* cr, const Palette& p, double cx, double cy) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, 1.0, 1.12);
     cairo_arc(cr, 0, 0, 21, 0, 2 * M_PI);
     cairo_restore(cr);
-    fillStroke(cr, SKIN, SKIN_LINE, 1.2);
+    fillStroke(cr, p.skin, p.skinLine, 1.2);
 }
 
-void faceFeatures(cairo_t* cr, double cx, double cy, bool lashes, bool smile) {
-    setColor(cr, INK);
+void faceFeatures(cairo_t* cr, const Palette& p, double cx, double cy, bool lashes, bool smile) {
+    setColor(cr, p.ink);
     for (int side : {-1, 1}) {
         cairo_save(cr);
         cairo_translate(cr, cx + side * 8, cy - 1);
@@ -193,13 +219,13 @@ void faceFeatures(cairo_t* cr, double cx, double cy, bool lashes, bool smile) {
         }
         // Cheek.
         cairo_arc(cr, cx + side * 12, cy + 7, 4, 0, 2 * M_PI);
-        setColor(cr, hex("#ec8f86"), 0.35);
+        setColor(cr, hex("#ec8f86"), p.blush);
         cairo_fill(cr);
-        setColor(cr, INK);
+        setColor(cr, p.ink);
     }
     // Nose.
     cairo_set_line_width(cr, 1.2);
-    setColor(cr, SKIN_LINE);
+    setColor(cr, p.skinLine);
     cairo_move_to(cr, cx, cy);
     cairo_curve_to(cr, cx - 1, cy + 4, cx - 3, cy + 6, cx, cy + 7);
     cairo_stroke(cr);
@@ -207,14 +233,14 @@ void faceFeatures(cairo_t* cr, double cx, double cy, bool lashes, bool smile) {
     if (smile) {
         cairo_move_to(cr, cx - 6, cy + 12);
         cairo_curve_to(cr, cx - 3, cy + 15.5, cx + 3, cy + 15.5, cx + 6, cy + 12);
-        setColor(cr, hex("#b23a48"));
+        setColor(cr, p.lips);
         cairo_set_line_width(cr, 1.8);
         cairo_stroke(cr);
     }
 }
 
 void king(cairo_t* cr, const Palette& p, double cx, double cy) {
-    const Rgb beard = hex("#ece7dc"), beardLine = hex("#b3ab9b");
+    const Rgb beard = p.beard, beardLine = p.beardLine;
     // Hair at the sides.
     for (int side : {-1, 1}) {
         cairo_save(cr);
@@ -224,8 +250,8 @@ void king(cairo_t* cr, const Palette& p, double cx, double cy) {
         cairo_restore(cr);
         fillStroke(cr, beard, beardLine, 1);
     }
-    head(cr, cx, cy);
-    faceFeatures(cr, cx, cy, false, false);
+    head(cr, p, cx, cy);
+    faceFeatures(cr, p, cx, cy, false, false);
     // Beard framing the jaw, with a moustache.
     cairo_move_to(cr, cx - 21, cy + 2);
     cairo_curve_to(cr, cx - 20, cy + 26, cx - 8, cy + 38, cx, cy + 42);
@@ -257,16 +283,16 @@ void king(cairo_t* cr, const Palette& p, double cx, double cy) {
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, base);
     cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.86, 0.45);
-    cairo_pattern_add_color_stop_rgb(g, 1, GOLD.r, GOLD.g, GOLD.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, p.gold.r, p.gold.g, p.gold.b);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    setColor(cr, GOLD_DARK);
+    setColor(cr, p.goldDark);
     cairo_set_line_width(cr, 1.3);
     cairo_stroke(cr);
     // Band and jewels.
     roundedRect(cr, cx - 25, base - 8, 50, 9, 2);
-    fillStroke(cr, shade(GOLD, 0.92), GOLD_DARK, 1);
+    fillStroke(cr, shade(p.gold, 0.92), p.goldDark, 1);
     for (int i = -1; i <= 1; ++i) {
         cairo_arc(cr, cx + i * 15, base - 3.5, i == 0 ? 3.4 : 2.4, 0, 2 * M_PI);
         fillStroke(cr, i == 0 ? p.primary : p.light, p.dark, 0.8);
@@ -274,15 +300,13 @@ void king(cairo_t* cr, const Palette& p, double cx, double cy) {
     for (double x : {-27.0, -10.0, 0.0, 10.0, 27.0}) {
         double y = (x == 0.0) ? top - 4 : (std::abs(x) > 20 ? top + 6 : top);
         cairo_arc(cr, cx + x, y, 2.4, 0, 2 * M_PI);
-        fillStroke(cr, hex("#fff4d0"), GOLD_DARK, 0.8);
+        fillStroke(cr, hex("#fff4d0"), p.goldDark, 0.8);
     }
 }
 
-const Rgb QUEEN_HAIR = hex("#7a3f22"), QUEEN_HAIR_LINE = hex("#4a2412");
-
 // Long hair falling behind the shoulders; drawn before the tunic.
-void queenHair(cairo_t* cr, double cx, double cy) {
-    const Rgb hair = QUEEN_HAIR, hairLine = QUEEN_HAIR_LINE;
+void queenHair(cairo_t* cr, const Palette& p, double cx, double cy) {
+    const Rgb hair = p.hair, hairLine = p.hairLine;
     cairo_move_to(cr, cx, cy - 28);
     cairo_curve_to(cr, cx - 30, cy - 28, cx - 32, cy, cx - 30, cy + 20);
     cairo_curve_to(cr, cx - 29, cy + 36, cx - 36, cy + 46, cx - 30, cy + 52);
@@ -294,9 +318,9 @@ void queenHair(cairo_t* cr, double cx, double cy) {
 }
 
 void queen(cairo_t* cr, const Palette& p, double cx, double cy) {
-    const Rgb hair = QUEEN_HAIR, hairLine = QUEEN_HAIR_LINE;
-    head(cr, cx, cy);
-    faceFeatures(cr, cx, cy, true, true);
+    const Rgb hair = p.hair, hairLine = p.hairLine;
+    head(cr, p, cx, cy);
+    faceFeatures(cr, p, cx, cy, true, true);
     // Fringe parted in the middle.
     cairo_move_to(cr, cx, cy - 24);
     cairo_curve_to(cr, cx - 14, cy - 25, cx - 22, cy - 16, cx - 21, cy - 2);
@@ -312,10 +336,10 @@ void queen(cairo_t* cr, const Palette& p, double cx, double cy) {
     cairo_curve_to(cr, cx - 6, base - 22, cx + 6, base - 22, cx + 7, base - 8);
     cairo_curve_to(cr, cx + 8, base - 12, cx + 20, base - 12, cx + 20, base);
     cairo_close_path(cr);
-    fillStroke(cr, GOLD, GOLD_DARK, 1.2);
+    fillStroke(cr, p.gold, p.goldDark, 1.2);
     for (double x : {-13.5, 13.5}) {
         cairo_arc(cr, cx + x, base - 9, 2.2, 0, 2 * M_PI);
-        fillStroke(cr, hex("#fffaf0"), GOLD_DARK, 0.7);
+        fillStroke(cr, hex("#fffaf0"), p.goldDark, 0.7);
     }
     cairo_save(cr);
     cairo_translate(cr, cx, base - 11);
@@ -324,13 +348,13 @@ void queen(cairo_t* cr, const Palette& p, double cx, double cy) {
     cairo_restore(cr);
     fillStroke(cr, p.primary, p.dark, 0.9);
     cairo_arc(cr, cx, base - 21, 2.2, 0, 2 * M_PI);
-    fillStroke(cr, hex("#fffaf0"), GOLD_DARK, 0.7);
+    fillStroke(cr, hex("#fffaf0"), p.goldDark, 0.7);
 }
 
 void jack(cairo_t* cr, const Palette& p, double cx, double cy) {
-    const Rgb hair = hex("#c98a3d"), hairLine = hex("#8a5a1e");
-    head(cr, cx, cy);
-    faceFeatures(cr, cx, cy, false, true);
+    const Rgb hair = p.jackHair, hairLine = p.jackHairLine;
+    head(cr, p, cx, cy);
+    faceFeatures(cr, p, cx, cy, false, true);
     // Short hair with a curl over each ear.
     for (int side : {-1, 1}) {
         cairo_arc(cr, cx + side * 20, cy + 2, 6, 0, 2 * M_PI);
@@ -367,7 +391,7 @@ void jack(cairo_t* cr, const Palette& p, double cx, double cy) {
     cairo_rotate(cr, -0.12);
     roundedRect(cr, -24, -3, 48, 6, 3);
     cairo_restore(cr);
-    fillStroke(cr, GOLD, GOLD_DARK, 0.9);
+    fillStroke(cr, p.gold, p.goldDark, 0.9);
     cairo_arc(cr, cx + 12, cy - 25, 3.2, 0, 2 * M_PI);
     fillStroke(cr, p.light, p.dark, 0.8);
 }
@@ -376,33 +400,39 @@ void jack(cairo_t* cr, const Palette& p, double cx, double cy) {
 
 void faceCards(Output& out) {
     const int w = FACE_BOX.w, h = FACE_BOX.h;
-    for (int suit = 1; suit <= SUITS; ++suit) {
-        const Palette p = paletteFor(suit);
-        for (int rank = 11; rank <= 13; ++rank) {
-            auto s = newSurface(w, h);
-            auto c = newContext(s);
-            cairo_t* cr = c.get();
-            frame(cr, p, w, h);
-            cairo_save(cr);
-            roundedRect(cr, 7, 7, w - 14, h - 14, 6);
-            cairo_clip(cr);
-            const double cx = w / 2.0, headY = 74;
-            halo(cr, p, cx, headY);
-            // The figure is drawn on a 164 x 166 plan and enlarged about the bottom centre.
-            cairo_translate(cr, cx, h);
-            cairo_scale(cr, 1.14, 1.14);
-            cairo_translate(cr, -cx, -h + 4);
-            if (rank == 12) queenHair(cr, cx, headY);
-            neck(cr, cx, headY);
-            tunic(cr, p, rank, suit, cx, h - 6);
-            if (rank == 13) king(cr, p, cx, headY);
-            if (rank == 12) queen(cr, p, cx, headY);
-            if (rank == 11) jack(cr, p, cx, headY);
-            cairo_restore(cr);
-            // Small suit marks in the upper corners of the frame.
-            fillSuit(cr, suit, 12, 12, 16, p.primary);
-            fillSuit(cr, suit, w - 28, 12, 16, p.primary);
-            out.png("Texture/Card/card_color_s2_" + std::to_string(suit) + "_" + std::to_string(rank), s.get());
+    // The figure is drawn on a 164 x 166 plan (head centre at 74, crown top at 18) and scaled
+    // about the bottom centre so that the crown stays inside the frame.
+    const double planH = 166, headY = 74, cx = w / 2.0;
+    const double scale = (h - 8) / (planH - 4 - 18);
+    for (int style = 1; style <= 2; ++style) {
+        for (int suit = 1; suit <= SUITS; ++suit) {
+            const Palette p = paletteFor(style, suit);
+            for (int rank = 11; rank <= 13; ++rank) {
+                auto s = newSurface(w, h);
+                auto c = newContext(s);
+                cairo_t* cr = c.get();
+                frame(cr, p, w, h);
+                cairo_save(cr);
+                roundedRect(cr, 7, 7, w - 14, h - 14, 6);
+                cairo_clip(cr);
+                if (!p.printed) halo(cr, p, cx, h - (planH - 4 - headY) * scale);
+                cairo_translate(cr, cx, h);
+                cairo_scale(cr, scale, scale);
+                cairo_translate(cr, -cx, -planH + 4);
+                if (rank == 12) queenHair(cr, p, cx, headY);
+                neck(cr, p, cx, headY);
+                tunic(cr, p, rank, suit, cx, planH - 6);
+                if (rank == 13) king(cr, p, cx, headY);
+                if (rank == 12) queen(cr, p, cx, headY);
+                if (rank == 11) jack(cr, p, cx, headY);
+                cairo_restore(cr);
+                // Small suit marks in the upper corners of the frame.
+                fillSuit(cr, suit, 12, 12, 16, p.primary);
+                fillSuit(cr, suit, w - 28, 12, 16, p.primary);
+                out.png("Texture/Card/card_color_s" + std::to_string(style) + "_" + std::to_string(suit) + "_" +
+                            std::to_string(rank),
+                        s.get());
+            }
         }
     }
 }

@@ -8,7 +8,7 @@
 namespace AssetGen {
 
 void cardFronts(Output& out);   // Texture/Card: face, shadow, rank glyphs, suit emblems
-void faceCards(Output& out);    // Texture/Card: style-2 jacks, queens and kings
+void faceCards(Output& out);    // Texture/Card: jacks, queens and kings of both styles
 void cardBacks(Output& out);    // Texture/Card: card_back_1..N
 void tableParts(Output& out);   // Texture/Stack outlines, Texture/Particle sparks, Texture/UI/magic_wand
 void backdrops(Output& out);    // Texture/Bg (portrait and landscape), Texture/bg_thumbnail

@@ -5,6 +5,7 @@
 #include "tools/assetgen/Generators.h"
 #include "tools/assetgen/Layout.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -43,6 +44,16 @@ void tinted(cairo_t* cr, cairo_surface_t* s, double x, double y, Rgb tint) {
     cairo_mask_surface(cr, s, x, y);
 }
 
+// The picture scaled into the box, as the card template shows a part in a box of another size.
+void tintedIn(cairo_t* cr, cairo_surface_t* s, double x, double y, const Box& box, Rgb tint) {
+    const double k = double(box.w) / std::max(1, cairo_image_surface_get_width(s));
+    cairo_save(cr);
+    cairo_translate(cr, x + box.x, y + box.y);
+    cairo_scale(cr, k, k);
+    tinted(cr, s, 0, 0, tint);
+    cairo_restore(cr);
+}
+
 // Card at (x, y) in card pixels (the caller scales), composed like the card template does.
 void card(cairo_t* cr, Pictures& pics, double x, double y, int suit, int rank, int style, bool up,
           const std::string& back, bool shadow = true) {
@@ -55,10 +66,12 @@ void card(cairo_t* cr, Pictures& pics, double x, double y, int suit, int rank, i
     const Rgb tint = (suit % 2 == 1) ? hex("#0A0A14") : hex("#DC1E3C");
     const std::string s = std::to_string(suit);
     tinted(cr, pics.get("Texture/Card/card_num_s1_" + std::to_string(rank)), x + RANK_BOX.x, y + RANK_BOX.y, tint);
-    tinted(cr, pics.get("Texture/Card/card_color_s1_" + s + "_small"), x + SMALL_BOX.x, y + SMALL_BOX.y, tint);
-    if (style == 2 && rank > 10)
-        blit(cr, pics.get("Texture/Card/card_color_s2_" + s + "_" + std::to_string(rank)), x + FACE_BOX.x,
-             y + FACE_BOX.y);
+    cairo_surface_t* small = pics.get("Texture/Card/card_color_s1_" + s + "_small");
+    tintedIn(cr, small, x, y, SMALL_BOX, tint);
+    tintedIn(cr, small, x, y, INDEX_SUIT_BOX, tint);
+    if (rank > 10)
+        blit(cr, pics.get("Texture/Card/card_color_s" + std::to_string(style) + "_" + s + "_" + std::to_string(rank)),
+             x + FACE_BOX.x, y + FACE_BOX.y);
     else
         tinted(cr, pics.get("Texture/Card/card_color_s1_" + s + "_big"), x + BIG_BOX.x, y + BIG_BOX.y, tint);
 }
