@@ -14,6 +14,10 @@
 
 #include "table/Card.h"
 
+namespace Eng {
+class Node;
+}
+
 namespace Quen {
 
 class Stack;
@@ -68,6 +72,8 @@ public:
         CardGame* currentGame = nullptr;
         std::vector<Card*> cards;    // by card id
         std::vector<Stack*> stacks;  // by stack id
+        // Drawn above every stack: cards in the air fly in it (Card::MoveToPosition).
+        Eng::Node* flightLayer = nullptr;
         MovingCards* movingCards = nullptr;
         GameLogic* gameLogic = nullptr;
         RecordList* recordList = nullptr;
