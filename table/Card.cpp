@@ -1,5 +1,6 @@
 #include "table/Card.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/ResManager.h"
@@ -34,6 +35,19 @@ void SetActive(Eng::Image* img, bool on) {
 }  // namespace
 
 float& Card::Scale() { return ShareData::Get().cardScale; }
+
+float Card::IndexStripHeight() {
+    for (const Card* c : ShareData::Cards()) {
+        if (!c || !c->rankImage) continue;
+        const Eng::Node& rank = c->rankImage->node();
+        float foot = rank.LocalPosition().y + rank.LocalRect().y;
+        for (const Eng::Node* n = rank.Parent(); n && n != c->GetNode(); n = n->Parent()) foot += n->LocalPosition().y;
+        const Eng::RectF card = c->node().LocalRect();
+        return std::max(0.0f, card.y + card.h - foot);
+    }
+    // No card drawn from the template: a third of the card, about what its index takes.
+    return static_cast<float>(ShareData::CARD_HEIGHT) / 3.0f;
+}
 
 std::string FormatSpriteName(const char* format, int32_t a, int32_t b, int32_t c) {
     std::string out;

@@ -48,6 +48,10 @@ public:
     static inline int32_t height = 130;
     // The cards' scale from the reference size, per context (the table's registry); set by the layout.
     static float& Scale();
+    // The strip a covered face-up card must show for its index to be whole: from the card's top
+    // edge to the foot of the rank glyph, in template units (scale 1), as the card template lays
+    // them out.
+    static float IndexStripHeight();
 
     static constexpr const char* cardNum = "card_num_s{0}_{1}";
     static constexpr const char* cardColorSmall = "card_color_s{0}_{1}_small";
