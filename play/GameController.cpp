@@ -90,7 +90,7 @@ void GameController::SetupLayout(bool isLandscape, bool loadCards) {
     if (loadCards) currentGame->LoadCards();
 
     Stack::DefaultSpacing() = Stack::CalculateDownSpacing(Card::Scale());
-    Stack::defaultFaceDownSpacing = isLandscape ? 10.0f : 20.0f;
+    Stack::defaultFaceDownSpacing = Stack::FaceDownSpacingFor(isLandscape);
     auto& stacks = ShareData::Stacks();
     for (size_t i = 0; i < stacks.size(); ++i) {
         Stack* s = stacks[i];

@@ -1,5 +1,6 @@
 #include "table/Card.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/ResManager.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr Eng::Color kBlackTint{10 / 255.f, 10 / 255.f, 20 / 255.f, 1};    // #0A0A14
 constexpr Eng::Color kRedTint{220 / 255.f, 30 / 255.f, 60 / 255.f, 1};     // #DC1E3C
+// The shadow of a lifted card, in card units.
+constexpr Eng::Vec3 kLiftShadowOffset{4, -9, 0};
+constexpr float kLiftShadowScale = 1.05f;
 
 void SetActive(Eng::Image* img, bool on) {
     if (img) img->node().SetActive(on);
@@ -31,6 +35,19 @@ void SetActive(Eng::Image* img, bool on) {
 }  // namespace
 
 float& Card::Scale() { return ShareData::Get().cardScale; }
+
+float Card::IndexStripHeight() {
+    for (const Card* c : ShareData::Cards()) {
+        if (!c || !c->rankImage) continue;
+        const Eng::Node& rank = c->rankImage->node();
+        float foot = rank.LocalPosition().y + rank.LocalRect().y;
+        for (const Eng::Node* n = rank.Parent(); n && n != c->GetNode(); n = n->Parent()) foot += n->LocalPosition().y;
+        const Eng::RectF card = c->node().LocalRect();
+        return std::max(0.0f, card.y + card.h - foot);
+    }
+    // No card drawn from the template: a third of the card, about what its index takes.
+    return static_cast<float>(ShareData::CARD_HEIGHT) / 3.0f;
+}
 
 std::string FormatSpriteName(const char* format, int32_t a, int32_t b, int32_t c) {
     std::string out;
@@ -184,27 +201,55 @@ void Card::FlipWithAnim() {
 
 void Card::SetParent(Eng::Node* parent, bool reset) {
     if (!parent) return;
+    CutFlight();
+    SetLifted(false);
     node().SetParent(parent, true);
     if (reset) node().SetLocalPosition(Eng::Vec3{0, 0, 0});
 }
 
-void Card::SetPosition(const Eng::Vec3& p) { node().SetLocalPosition(p); }
+void Card::SetPosition(const Eng::Vec3& p) {
+    // In the air the card lands on the new slot; the flight itself goes on.
+    if (landingParent_)
+        landingSlot_ = p;
+    else
+        node().SetLocalPosition(p);
+}
 
-Eng::Vec3 Card::GetLocalPosition() const { return node().LocalPosition(); }
+Eng::Vec3 Card::GetLocalPosition() const { return landingParent_ ? landingSlot_ : node().LocalPosition(); }
+
+void Card::LeaveFlightLayer() {
+    if (!landingParent_) return;
+    Eng::Node* home = landingParent_;
+    landingParent_ = nullptr;
+    node().SetParent(home, true);
+}
+
+void Card::CutFlight() {
+    if (!flightCallback_ && !Eng::Tween::IsTweening(GetNode()) && !landingParent_) return;
+    Eng::Tween::Kill(GetNode(), false);
+    LeaveFlightLayer();
+    ++flightId_;
+    state = State::Idle;
+    auto pending = std::move(flightCallback_);
+    flightCallback_ = nullptr;
+    if (pending) pending();
+}
 
 void Card::MoveToPosition(const Eng::Vec3& p, std::function<void()> callback, float duration) {
     // A flight still under way is replaced; its arrival work must not be lost.
-    if (flightCallback_ || Eng::Tween::IsTweening(GetNode())) {
-        Eng::Tween::Kill(GetNode(), false);
-        auto pending = std::move(flightCallback_);
-        flightCallback_ = nullptr;
-        if (pending) pending();
-    }
+    CutFlight();
     state = State::Moving;
     flightCallback_ = std::move(callback);
     unsigned id = ++flightId_;
     auto land = [this, id] {
         if (id != flightId_) return;
+        if (landingParent_) {
+            Eng::Node* home = landingParent_;
+            landingParent_ = nullptr;
+            node().SetParent(home, true);
+            node().SetLocalPosition(landingSlot_);
+        }
+        SetLifted(false);
         state = State::Idle;
         auto cb = std::move(flightCallback_);
         flightCallback_ = nullptr;
@@ -215,16 +260,29 @@ void Card::MoveToPosition(const Eng::Vec3& p, std::function<void()> callback, fl
         land();
         return;
     }
-    Eng::Tween::MoveLocal(GetNode(), p, duration, Eng::Ease::OutCubic).OnComplete(land);
+    // The flight runs in the layer above the whole table, towards the slot's place on screen.
+    Eng::Vec3 to = p;
+    Eng::Node* layer = ShareData::Get().flightLayer;
+    Eng::Node* home = node().Parent();
+    if (layer && home && home != layer && !layer->IsChildOf(GetNode())) {
+        const Eng::Vec2 world = home->LocalToWorld(Eng::Vec2{p.x, p.y});
+        landingParent_ = home;
+        landingSlot_ = p;
+        node().SetParent(layer, true);
+        const Eng::Vec2 local = layer->WorldToLocal(world);
+        to = Eng::Vec3{local.x, local.y, p.z};
+    }
+    SetLifted(true);
+    Eng::Tween::MoveLocal(GetNode(), to, duration, Eng::Ease::OutCubic).OnComplete(land);
 }
 
 void Card::SaveOldPosition() {
-    oldParent = node().Parent();
-    oldPosition = node().LocalPosition();
+    oldParent = landingParent_ ? landingParent_ : node().Parent();
+    oldPosition = GetLocalPosition();
 }
 
 void Card::ReturnToOldPosition() {
-    if (oldParent) node().SetParent(oldParent, true);
+    if (oldParent) SetParent(oldParent, false);
     if (stack) stack->BringToFront();
     MoveToPosition(Eng::Vec3{0, oldPosition.y, 0}, nullptr, 0.3f);
 }
@@ -249,6 +307,8 @@ void Card::StopMotion() {
     Eng::Tween::Kill(GetNode(), false);
     flightCallback_ = nullptr;
     ++flightId_;
+    LeaveFlightLayer();
+    SetLifted(false);
     if (cardAnimation) {
         cardAnimation->Stop();
         cardAnimation->node().SetLocalPosition(Eng::Vec3{0, 0, 0});
@@ -257,7 +317,28 @@ void Card::StopMotion() {
 }
 
 void Card::SetShadowActive(bool on) {
-    if (shadow) shadow->SetActive(on);
+    if (lifted_)
+        restShadow_ = on;
+    else if (shadow)
+        shadow->SetActive(on);
+}
+
+void Card::SetLifted(bool lifted) {
+    if (lifted == lifted_) return;
+    lifted_ = lifted;
+    if (!shadow) return;
+    if (lifted) {
+        restShadow_ = shadow->ActiveSelf();
+        shadowRest_ = shadow->LocalPosition();
+        // Further from the card, as if it were held above the felt.
+        shadow->SetLocalPosition(shadowRest_ + kLiftShadowOffset);
+        shadow->SetLocalScale(kLiftShadowScale);
+        shadow->SetActive(true);
+    } else {
+        shadow->SetLocalPosition(shadowRest_);
+        shadow->SetLocalScale(1.0f);
+        shadow->SetActive(restShadow_);
+    }
 }
 
 void Card::RemoveFromCurrentStack() {

@@ -48,6 +48,10 @@ public:
     static inline int32_t height = 130;
     // The cards' scale from the reference size, per context (the table's registry); set by the layout.
     static float& Scale();
+    // The strip a covered face-up card must show for its index to be whole: from the card's top
+    // edge to the foot of the rank glyph, in template units (scale 1), as the card template lays
+    // them out.
+    static float IndexStripHeight();
 
     static constexpr const char* cardNum = "card_num_s{0}_{1}";
     static constexpr const char* cardColorSmall = "card_color_s{0}_{1}_small";
@@ -100,13 +104,22 @@ public:
     bool IsUp() const { return isUp; }
 
     // Motion.
+    // Puts the card under `parent`, where it is on screen (at the parent's origin with `reset`).
+    // A flight under way ends there, its callback run at once.
     void SetParent(Eng::Node* parent, bool reset);
+    // Local position in the card's stack holder; for a card in the air, the slot it lands on.
     void SetPosition(const Eng::Vec3& p);
     Eng::Vec3 GetLocalPosition() const;
     // Cubic ease-out flight to the local position `p`; state Moving until it lands, then Idle and
     // `callback`. A flight started while another one runs replaces it; the replaced flight's
-    // callback still runs, at once, so nobody waits for an arrival that never comes.
+    // callback still runs, at once, so nobody waits for an arrival that never comes. In the air
+    // the card is drawn in the table's flight layer, above every stack, with the lift shadow.
     void MoveToPosition(const Eng::Vec3& p, std::function<void()> callback, float duration);
+    bool IsInFlight() const { return landingParent_ != nullptr; }
+    // The lift shadow of a card off the table (dragged or flying): shown, wider and further
+    // offset; put down, the shadow its stack asked for meanwhile comes back.
+    void SetLifted(bool lifted);
+    bool IsLifted() const { return lifted_; }
     void SaveOldPosition();
     void ReturnToOldPosition();
     void Shake();
@@ -144,9 +157,18 @@ private:
     void FindParts();
     void HookAnimCallback();
     void ApplyFace();
+    // A card in the flight layer goes back under the parent it flies to, where it is on screen.
+    void LeaveFlightLayer();
+    // Ends a flight under way: the tween stops where it is and its callback runs.
+    void CutFlight();
 
     std::function<void()> flightCallback_;
     unsigned flightId_ = 0;
+    Eng::Node* landingParent_ = nullptr;  // set while the card flies in the flight layer
+    Eng::Vec3 landingSlot_{};             // where it lands, in landingParent_
+    bool lifted_ = false;
+    bool restShadow_ = false;  // the shadow the stack wants once the card is down
+    Eng::Vec3 shadowRest_{};
 };
 
 // "{0}", "{1}", "{2}" replaced by the values.

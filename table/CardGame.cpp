@@ -168,9 +168,18 @@ void CardGame::SetUpCardWidth(bool isLandscape, int32_t portraitValue, int32_t l
     int32_t n = isLandscape ? landscapeValue : portraitValue;
     if (n <= 0) return;
     int32_t tableWidth = ShareData::GetGameTableWidth(isLandscape);
-    Card::width = (tableWidth - (n + 1) * offset) / n;
+    SetCardWidth((tableWidth - (n + 1) * offset) / n);
+}
+
+int32_t CardGame::CardHeightFor(int32_t width) {
+    const float scale = static_cast<float>(width) / static_cast<float>(ShareData::CARD_WIDTH);
+    return static_cast<int32_t>(scale * static_cast<float>(ShareData::CARD_HEIGHT));
+}
+
+void CardGame::SetCardWidth(int32_t width) {
+    Card::width = width;
     Card::Scale() = static_cast<float>(Card::width) / static_cast<float>(ShareData::CARD_WIDTH);
-    Card::height = static_cast<int32_t>(Card::Scale() * static_cast<float>(ShareData::CARD_HEIGHT));
+    Card::height = CardHeightFor(width);
     for (Card* c : ShareData::Cards())
         if (c) c->node().SetLocalScale(Eng::Vec2{Card::Scale(), Card::Scale()});
     for (Stack* s : ShareData::Stacks()) {

@@ -123,6 +123,10 @@ public:
     std::optional<CardAndStack> FindBestSequenceToMoveToEmptyStack(int32_t playMode);
     bool MovementDoneRecently(const Card* card, const Stack* destination) const;
 
+    // Sizes every card and stack outline for a card `width` reference units wide.
+    void SetCardWidth(int32_t width);
+    static int32_t CardHeightFor(int32_t width);
+
     // Virtual operations, in slot order.
     virtual void SetUpCardWidth(bool isLandscape, int32_t portraitValue, int32_t landscapeValue, int32_t offset);
     virtual void InitCardAndStack(Eng::Node* parent) = 0;

@@ -48,6 +48,17 @@ void Klondike::InitCardAndStack(Eng::Node* parent) {
         card->Set(i, i % 13 + 1, cardDrawablesOrder[(i % 52) / 13], 0);
         reg.cards[static_cast<size_t>(i)] = card;
     }
+    // Cards in the air pass over every stack: they fly in a layer drawn right after the table's
+    // (and so still under the dragged run's layer, which comes later).
+    if (Eng::Node* above = parent->Parent()) {
+        Eng::Node* layer = Eng::Node::Create("GameFlyCardParent", above);
+        layer->SetAnchors(parent->AnchorMin(), parent->AnchorMax());
+        layer->SetPivot(parent->Pivot());
+        layer->SetSizeDelta(parent->SizeDelta());
+        layer->SetAnchoredPosition(parent->AnchoredPosition());
+        layer->SetSiblingIndex(parent->GetSiblingIndex() + 1);
+        reg.flightLayer = layer;
+    }
 }
 
 int32_t Klondike::GameDifficulty() const { return SavedGameDifficulty(); }

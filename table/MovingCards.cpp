@@ -57,6 +57,7 @@ void MovingCards::SetMovingCardsPosition() {
         Card* c = cardList[i];
         c->SetParent(cardsGo, false);
         c->SetPosition(Eng::Vec3{0, -spacing * static_cast<float>(i), 0});
+        c->SetLifted(true);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "table/ShareData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/EventManager.h"
 #include "data/MsgType.h"
@@ -128,6 +129,32 @@ int32_t ShareData::GetGameTableWidth(bool isLandscape) {
 
 int32_t ShareData::GetGameTableHeight(bool isLandscape) {
     return isLandscape ? Get().gameTableWidth : Get().gameTableHeight;
+}
+
+TableInsets ShareData::SafeInsets() {
+    Eng::Engine* e = Eng::CurrentEngine();
+    if (!e) return {};
+    const Eng::Screen& screen = e->GetScreen();
+    const int32_t refLong = GetReferenceScreenHeight();
+    if (refLong <= 0 || ScreenHeight() <= 0) return {};
+    // Pixels per reference unit; the reference keeps the screen's aspect.
+    const float k = static_cast<float>(ScreenHeight()) / static_cast<float>(refLong);
+    const Eng::RectF safe = screen.SafeArea();
+    const float w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height());
+    auto units = [k](float px) { return static_cast<int32_t>(std::ceil(std::max(0.0f, px) / k)); };
+    return TableInsets{units(safe.x), units(w - safe.x - safe.w), units(safe.y), units(h - safe.y - safe.h)};
+}
+
+float ShareData::SafeBottomY(bool isLandscape) {
+    // The table's bottom edge is the screen's: the table is inset at the top and the sides only.
+    return -static_cast<float>(GetGameTableHeight(isLandscape)) / 2.0f + static_cast<float>(SafeInsets().bottom);
+}
+
+float ShareData::MenuBarTopY(bool isLandscape) {
+    // A hairline of felt stays between the lowest card and the bar.
+    constexpr float kClearance = 4;
+    return SafeBottomY(isLandscape) + static_cast<float>(isLandscape ? MENU_BAR_L_HEIGHT : MENU_BAR_P_HEIGHT) +
+           kClearance;
 }
 
 void ShareData::UpdateStackSpacing() {

@@ -14,6 +14,10 @@
 
 #include "table/Card.h"
 
+namespace Eng {
+class Node;
+}
+
 namespace Quen {
 
 class Stack;
@@ -41,6 +45,14 @@ public:
     static constexpr int32_t TOP_SCORE_HEIGHT = 60;
     static constexpr int32_t TOP_L_HEIGHT = 165;
     static constexpr int32_t LAYOUT_OFFSET = 15;
+    // The room the bars take from the table, in reference units; the bars (UIMenu, UITop) lay
+    // themselves out inside it. The menu bar runs along the bottom edge above the safe area's
+    // inset: full width in portrait, a pill of the given width (with its margin) in landscape.
+    // In landscape the score panel stands in the top corner on the stock's side.
+    static constexpr int32_t MENU_BAR_P_HEIGHT = 132;
+    static constexpr int32_t MENU_BAR_L_HEIGHT = 134;
+    static constexpr int32_t MENU_BAR_L_WIDTH = 740;
+    static constexpr int32_t SCORE_PANEL_L_HEIGHT = 210;
     static constexpr int32_t DIFFICULTY_1 = 1;
     static constexpr int32_t DIFFICULTY_3 = 3;
 
@@ -68,6 +80,8 @@ public:
         CardGame* currentGame = nullptr;
         std::vector<Card*> cards;    // by card id
         std::vector<Stack*> stacks;  // by stack id
+        // Drawn above every stack: cards in the air fly in it (Card::MoveToPosition).
+        Eng::Node* flightLayer = nullptr;
         MovingCards* movingCards = nullptr;
         GameLogic* gameLogic = nullptr;
         RecordList* recordList = nullptr;
@@ -109,6 +123,13 @@ public:
     static void SetGameTableSize(int32_t orientation, const TableInsets& offset);
     static int32_t GetGameTableWidth(bool isLandscape);
     static int32_t GetGameTableHeight(bool isLandscape);
+
+    // The screen's safe-area insets in reference units, sides as the player sees them now.
+    static TableInsets SafeInsets();
+    // In table coordinates: the lowest y a card may reach above the menu bar, and above the
+    // screen's safe bottom edge.
+    static float MenuBarTopY(bool isLandscape);
+    static float SafeBottomY(bool isLandscape);
 
     static void UpdateStackSpacing();
     static std::vector<Card::Data> GetCardDataList();

@@ -186,10 +186,10 @@ float Stack::CalculateDownSpacing(float cardScale) { return cardScale > 0 ? 46.0
 void Stack::SetSpacingMax(bool isLandscape) {
     switch (spacingDirection) {
         case SpacingDirection::DOWN: {
-            float c = static_cast<float>(isLandscape ? ShareData::GetReferenceScreenWidth()
-                                                     : ShareData::GetReferenceScreenHeight());
-            float y = GetLocalPosition().y;
-            spacingMax = c - (c * 0.5f - y + static_cast<float>(Card::height / 4));
+            // Measured from the real screen: the bar's top and the safe bottom edge, in table units.
+            const float y = GetLocalPosition().y;
+            spacingMax = y - ShareData::MenuBarTopY(isLandscape);
+            spacingLimit = y - ShareData::SafeBottomY(isLandscape);
             break;
         }
         case SpacingDirection::UP:
@@ -215,21 +215,26 @@ float Stack::GetCurrentCardsHeight() const {
 }
 
 bool Stack::FixCardSpacing() {
-    const float D = DefaultSpacing(), F = defaultFaceDownSpacing, M = spacingMax;
-    float full = GetCardsHeight(D, F);
-    float current = GetCurrentCardsHeight();
-    if (current > M) {
-        faceDwonSpacing = F * 0.5f;
-        spacing = std::max(D - 10.0f, 15.0f);
-        return true;
-    }
-    faceDwonSpacing = F;
+    const float D = DefaultSpacing(), F = defaultFaceDownSpacing;
     spacing = D;
-    if (full > M) {
-        spacing = D - 10.0f;
-        faceDwonSpacing = F * 0.5f;
-    }
-    return full > M;
+    faceDwonSpacing = F;
+    if (GetCardsHeight(D, F) <= spacingMax) return false;
+
+    faceDwonSpacing = F * 0.5f;
+    int32_t up = 0, down = 0;
+    for (size_t i = 0; i + 1 < cardList.size(); ++i) ++(cardList[i]->isUp ? up : down);
+    if (up == 0) return true;
+    // The face-up step that fills `room` (measured like spacingMax) exactly.
+    // The drawn card is a fraction taller than the whole units of Card::height.
+    const float half = Card::Scale() * static_cast<float>(ShareData::CARD_HEIGHT) / 2.0f;
+    auto stepFor = [&](float room) {
+        return (room - half - static_cast<float>(down) * faceDwonSpacing) / static_cast<float>(up);
+    };
+    const float index = std::min(D, Card::IndexStripHeight() * Card::Scale());
+    float step = stepFor(spacingMax);
+    if (step < index) step = std::min(index, stepFor(spacingLimit));
+    spacing = std::clamp(step, 1.0f, D);
+    return true;
 }
 
 void Stack::UpdateSpacing() {

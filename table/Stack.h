@@ -33,6 +33,8 @@ public:
     // The face-up spacing, per context (the table's registry).
     static float& DefaultSpacing();
     static inline float defaultFaceDownSpacing = 20.0f;
+    // The face-down step the layout starts from in each orientation.
+    static float FaceDownSpacingFor(bool isLandscape) { return isLandscape ? 10.0f : 20.0f; }
 
     int32_t id = -1;
     Type type = Type::NONE;
@@ -40,7 +42,8 @@ public:
     SpacingDirection spacingDirection = SpacingDirection::NONE;
     float spacing = 46.0f;
     float faceDwonSpacing = 20.0f;
-    float spacingMax = 0.0f;
+    float spacingMax = 0.0f;    // DOWN: room from the bottom card's centre to the menu bar
+    float spacingLimit = 1e9f;  // DOWN: the same to the screen's safe bottom edge
     ShadowStyle shadowStyle = ShadowStyle::NONE;
 
     // View parts, found by child name; any may be missing.
@@ -93,6 +96,10 @@ public:
     static float CalculateDownSpacing(float cardScale);
     float GetCardsHeight(float fixSpacing, float fixFaceDownSpacing) const;
     float GetCurrentCardsHeight() const;
+    // Fits a downward pile into spacingMax: the default steps when they fit; else face-down
+    // steps halve and face-up steps shrink as far as needed, but never below the card's index
+    // strip. When even that does not fit, the last cards pass under the menu bar, and the
+    // face-up steps shrink further only to keep the pile on the screen. True when tightened.
     bool FixCardSpacing();
     void UpdateSpacing();
     void UpdateShadows();

@@ -111,29 +111,42 @@ TEST_F(LayoutTest, PortraitOnATallScreenLowersTheTableau) {
 }
 
 TEST_F(LayoutTest, LandscapeRightAndLeftHanded) {
+    // Thirteen card widths across would make the cards too tall for the longest pile above the
+    // menu bar; they shrink until it fits, and the places follow from the smaller card.
     engine_->GetScreen().SetOrientation(Eng::ScreenOrientation::LandscapeLeft);
     ShareData::SetGameTableSize(1, TableInsets{});
     Layout(true);
-    EXPECT_EQ(Card::width, 93);
-    EXPECT_EQ(Card::height, 134);
-    EXPECT_EQ(game_->SetUpHorizontalSpacing(true, 11, 12), 21);
-    ExpectPlaces({{14, 542, -82}, {11, 542, 67}, {12, 511, 67}, {13, 480, 67}});
-    ExpectPlaces({{7, -542, 273}, {8, -542, 131}, {9, -542, -11}, {10, -542, -153}});
-    ExpectPlaces(Row({0, 1, 2, 3, 4, 5, 6}, {-342, -228, -114, 0, 114, 228, 342}, 273));
+    EXPECT_EQ(Card::width, 74);
+    EXPECT_EQ(Card::height, 106);
+    EXPECT_EQ(game_->SetUpHorizontalSpacing(true, 11, 12), 37);
+    ExpectPlaces({{14, 519, -68}, {11, 519, 53}, {12, 495, 53}, {13, 471, 53}});
+    ExpectPlaces({{7, -519, 287}, {8, -519, 173}, {9, -519, 59}, {10, -519, -55}});
+    ExpectPlaces(Row({0, 1, 2, 3, 4, 5, 6}, {-333, -222, -111, 0, 111, 222, 333}, 287));
     EXPECT_EQ(Stack::defaultFaceDownSpacing, 10.0f);
 
     SettingManager::Instance().SetLeftHand(true);
     Layout(true);
-    ExpectPlaces({{14, -542, -82}, {13, -542, 67}, {12, -511, 67}, {11, -480, 67}});
-    ExpectPlaces({{7, 542, 273}, {10, 542, -153}});
-    ExpectPlaces(Row({0, 6}, {-342, 342}, 273));
+    ExpectPlaces({{14, -519, -68}, {13, -519, 53}, {12, -495, 53}, {11, -471, 53}});
+    ExpectPlaces({{7, 519, 287}, {10, 519, -55}});
+    ExpectPlaces(Row({0, 6}, {-333, 333}, 287));
     EXPECT_GT(S(11)->node().GetSiblingIndex(), S(12)->node().GetSiblingIndex());
     EXPECT_GT(S(12)->node().GetSiblingIndex(), S(13)->node().GetSiblingIndex());
 }
 
 TEST_F(LayoutTest, SpacingMaxOfADownwardPile) {
+    // Measured from the pile's bottom card down to the menu bar's top (132 over the bottom edge,
+    // and a hairline), and down to the screen's bottom edge.
     Layout(false);
-    EXPECT_FLOAT_EQ(S(0)->spacingMax, 1280 - (640 - 255 + 35));
+    EXPECT_FLOAT_EQ(S(0)->spacingMax, 255 + 640 - 132 - 4);
+    EXPECT_FLOAT_EQ(S(0)->spacingLimit, 255 + 640);
+    // A cut-out's bottom inset (120 pixels: 120 units at this size) raises both.
+    engine_->GetScreen().SetSimulatedSafeArea(Eng::RectF{0, 0, 720, 1160});
+    Layout(false);
+    const float y = S(0)->GetLocalPosition().y;
+    EXPECT_FLOAT_EQ(S(0)->spacingMax, y + 640 - 120 - 132 - 4);
+    EXPECT_FLOAT_EQ(S(0)->spacingLimit, y + 640 - 120);
+    engine_->GetScreen().ClearSimulatedSafeArea();
+
     EXPECT_FLOAT_EQ(Stack::CalculateDownSpacing(0), 46);
     EXPECT_FLOAT_EQ(Stack::CalculateDownSpacing(2), 92);
     S(3)->SetSpacingDirection(Stack::SpacingDirection::LEFT);
@@ -145,28 +158,31 @@ TEST_F(LayoutTest, SpacingMaxOfADownwardPile) {
 }
 
 TEST_F(LayoutTest, FittingATallPile) {
+    // Three face-down cards, then three face-up: three face-down and two face-up steps.
+    const float half = Card::Scale() * 65;  // the drawn card's half height
+    const float index = Card::IndexStripHeight() * Card::Scale();
+    ASSERT_GT(index, 20);
     struct Case {
         const char* name;
-        float D, F, M;
-        float drawnTopY;  // where the previous fanning put the top card
+        float D, M, limit;
         float spacing, faceDown;
         bool tightened;
     } cases[] = {
-        {"drawn taller than allowed", 50, 20, 100, -200, 40, 10, true},
-        {"drawn taller, floor of 15", 20, 20, 100, -200, 15, 10, true},
-        {"too tall in full", 50, 20, 100, 0, 40, 10, true},
-        {"too tall in full, no floor", 20, 20, 100, 0, 10, 10, true},
-        {"fits", 50, 20, 1000, -10, 50, 20, false},
+        {"fits", 80, 1000, 1000, 80, 20, false},
+        {"squeezed to fit above the bar", 80, 250, 1000, (250 - half - 30) / 2, 10, true},
+        {"never below the index", 80, 150, 1000, index, 10, true},
+        {"below the index only to stay on the screen", 80, 150, 30 + half + 2 * (index - 5), index - 5, 10, true},
+        {"no step grows past the default", 30, 150, 1000, 30, 10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetTable({{2, "KS? QS? JS? 10H 9S 8H"}});
         Stack::DefaultSpacing() = c.D;
-        Stack::defaultFaceDownSpacing = c.F;
+        Stack::defaultFaceDownSpacing = 20;
         S(2)->spacingMax = c.M;
-        C("8H")->SetPosition(Eng::Vec3{0, c.drawnTopY, 1});
+        S(2)->spacingLimit = c.limit;
         EXPECT_EQ(S(2)->FixCardSpacing(), c.tightened);
-        EXPECT_FLOAT_EQ(S(2)->spacing, c.spacing);
+        EXPECT_NEAR(S(2)->spacing, c.spacing, 1e-3);
         EXPECT_FLOAT_EQ(S(2)->faceDwonSpacing, c.faceDown);
     }
 }

@@ -1,0 +1,156 @@
+// The longest column a game can build (six face-down cards under a king-to-ace run) on every screen
+// shape, read from the real program's `rects`: the column lies above the menu bar, each covered
+// face-up card shows at least its whole rank glyph, and nothing of the table (stock, waste fan,
+// foundations) sits under the menu bar or the score bar or past the screen's edges.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/GameRunner.h"
+
+using TestSupport::FreshDir;
+using TestSupport::RunGame;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr double kEps = 0.5;  // the dump rounds to a tenth of a pixel
+
+struct Rect {
+    double x = 0, y = 0, w = 0, h = 0;
+    double Right() const { return x + w; }
+    double Bottom() const { return y + h; }
+};
+
+Rect ToRect(const Json& j) {
+    if (!j.is_array() || j.size() != 4) return {};
+    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>(), j[3].get<double>()};
+}
+
+std::string Show(const Rect& r) {
+    return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
+           std::to_string(r.h) + "]";
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.Right() - kEps && b.x < a.Right() - kEps && a.y < b.Bottom() - kEps && b.y < a.Bottom() - kEps;
+}
+
+// The rank glyph's height as a share of the card's, from the card template.
+double RankGlyphShare() {
+    std::ifstream f(std::string(SOL_SOURCE_DIR) + "/assets/Prefabs/Card.json");
+    const Json card = Json::parse(f, nullptr, false);
+    const double cardH = card["rect"]["size"][1].get<double>();
+    for (const Json& child : card["children"])
+        if (child["name"] == "Face")
+            for (const Json& part : child["children"])
+                if (part["name"] == "Rank") return part["rect"]["size"][1].get<double>() / cardH;
+    ADD_FAILURE() << "no Face/Rank in the card template";
+    return 0;
+}
+
+struct Shape {
+    const char* name;
+    int width, height;
+    bool landscape;
+};
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+constexpr Shape kShapes[] = {
+    {"phone_720x1280", 720, 1280, false},   {"phone_1280x720", 1280, 720, true},
+    {"wide_1080x2400", 1080, 2400, false},  {"wide_2400x1080", 2400, 1080, true},
+    {"tablet_1536x2048", 1536, 2048, false}, {"tablet_2048x1536", 2048, 1536, true},
+};
+
+// A resumed game whose last column holds six face-down cards and then king to ace, alternating
+// colours (card id i: rank i mod 13 + 1, suit 1 + i div 13; odd suits black). Every other column
+// shows one card, the draw-3 fan shows three and the stock holds the rest.
+const std::vector<int> kRun = {12, 24, 10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0};
+
+Json SavedGame(bool landscape) {
+    std::vector<std::vector<int>> stacks(15);
+    std::vector<int> state(52, 0);
+    std::vector<bool> used(52, false);
+    for (int id : kRun) used[static_cast<size_t>(id)] = true;
+    std::vector<int> rest;
+    for (int id = 0; id < 52; ++id)
+        if (!used[static_cast<size_t>(id)]) rest.push_back(id);
+    size_t next = 0;
+    for (int i = 0; i < 6; ++i) stacks[6].push_back(rest[next++]);
+    for (int id : kRun) {
+        stacks[6].push_back(id);
+        state[static_cast<size_t>(id)] = 1;
+    }
+    for (int col : {0, 1, 2, 3, 4, 5, 11, 12, 13}) {
+        stacks[static_cast<size_t>(col)].push_back(rest[next]);
+        state[static_cast<size_t>(rest[next++])] = 1;
+    }
+    while (next < rest.size()) stacks[14].push_back(rest[next++]);
+    std::vector<int> deal(52);
+    for (int i = 0; i < 52; ++i) deal[static_cast<size_t>(i)] = i;
+    return Json{{"format", 1},
+                {"values",
+                 {{"Player_PlayTime", 1},
+                  {"Setting_Difficulty", 3},
+                  {"Setting_Orientation", landscape ? 1 : 0},
+                  {"GameData_State", 2},
+                  {"GameData_Difficulty", 3},
+                  {"GameData_Stacks", Json(stacks).dump()},
+                  {"GameData_CardState", Json(state).dump()},
+                  {"GameData_RandomCards", Json(deal).dump()},
+                  {"GameData_Records", "[]"},
+                  {"GameData_Time", "0"}}}};
+}
+
+class ScenarioColumns : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ScenarioColumns, TheLongestColumnFitsAboveTheMenuBarWithEveryIndexWhole) {
+    const Shape shape = GetParam();
+    auto dir = FreshDir(std::string("columns-") + shape.name);
+    std::ofstream(dir / "prefs.json") << SavedGame(shape.landscape).dump();
+    auto run = RunGame(dir, "settle\ndump\n", {"--size", std::to_string(shape.width), std::to_string(shape.height)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+    ASSERT_EQ(run.dumps.size(), 1u);
+    const Json& dump = run.dumps[0];
+    ASSERT_EQ(dump["orientation"], shape.landscape ? "landscape" : "portrait");
+    ASSERT_EQ(dump["stacks"][6].size(), 19u) << dump["stacks"].dump();
+    const Json& rects = dump["rects"];
+    const Rect menu = ToRect(rects["menuBar"]);
+    const Rect score = ToRect(rects["scoreBar"]);
+    ASSERT_GT(menu.w, 0);
+    ASSERT_GT(score.w, 0);
+    const double share = RankGlyphShare();
+
+    const Json& column = dump["stacks"][6];
+    Rect previous;
+    for (size_t i = 0; i < column.size(); ++i) {
+        const int id = std::stoi(column[i].get<std::string>());
+        const Rect r = ToRect(rects["cards"][id]);
+        SCOPED_TRACE("card " + std::to_string(i) + " of the column " + Show(r));
+        EXPECT_LE(r.Bottom(), menu.y + kEps) << "above the menu bar " << Show(menu);
+        EXPECT_LE(r.Bottom(), shape.height + kEps);
+        if (i > 6) {
+            // The card before this one is face up: its strip shows the whole rank glyph.
+            EXPECT_GE(r.y - previous.y, share * previous.h - kEps) << "strip of the card above " << Show(previous);
+        }
+        previous = r;
+    }
+
+    // Stock, waste fan, foundations and every column's place: on the screen, clear of both bars.
+    for (int id = 0; id < 15; ++id) {
+        const Rect r = ToRect(rects["stacks"][id]);
+        SCOPED_TRACE("stack " + std::to_string(id) + " " + Show(r));
+        EXPECT_GE(r.x, -kEps);
+        EXPECT_GE(r.y, -kEps);
+        EXPECT_LE(r.Right(), shape.width + kEps);
+        EXPECT_LE(r.Bottom(), shape.height + kEps);
+        EXPECT_FALSE(Overlaps(r, menu)) << "menu bar " << Show(menu);
+        EXPECT_FALSE(Overlaps(r, score)) << "score bar " << Show(score);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScenarioColumns, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
