@@ -111,24 +111,24 @@ TEST_F(LayoutTest, PortraitOnATallScreenLowersTheTableau) {
 }
 
 TEST_F(LayoutTest, LandscapeRightAndLeftHanded) {
-    // Thirteen card widths across would make the cards too tall for the longest pile above the
-    // menu bar; they shrink until it fits, and the places follow from the smaller card.
+    // Thirteen card widths across: the longest pile fits above the menu bar at this size, so the
+    // cards keep their full size (on shorter screens they shrink until it fits).
     engine_->GetScreen().SetOrientation(Eng::ScreenOrientation::LandscapeLeft);
     ShareData::SetGameTableSize(1, TableInsets{});
     Layout(true);
-    EXPECT_EQ(Card::width, 74);
-    EXPECT_EQ(Card::height, 106);
-    EXPECT_EQ(game_->SetUpHorizontalSpacing(true, 11, 12), 37);
-    ExpectPlaces({{14, 519, -68}, {11, 519, 53}, {12, 495, 53}, {13, 471, 53}});
-    ExpectPlaces({{7, -519, 287}, {8, -519, 173}, {9, -519, 59}, {10, -519, -55}});
-    ExpectPlaces(Row({0, 1, 2, 3, 4, 5, 6}, {-333, -222, -111, 0, 111, 222, 333}, 287));
+    EXPECT_EQ(Card::width, 93);
+    EXPECT_EQ(Card::height, 134);
+    EXPECT_EQ(game_->SetUpHorizontalSpacing(true, 11, 12), 21);
+    ExpectPlaces({{14, 542, -82}, {11, 542, 67}, {12, 511, 67}, {13, 480, 67}});
+    ExpectPlaces({{7, -542, 273}, {8, -542, 131}, {9, -542, -11}, {10, -542, -153}});
+    ExpectPlaces(Row({0, 1, 2, 3, 4, 5, 6}, {-342, -228, -114, 0, 114, 228, 342}, 273));
     EXPECT_EQ(Stack::defaultFaceDownSpacing, 10.0f);
 
     SettingManager::Instance().SetLeftHand(true);
     Layout(true);
-    ExpectPlaces({{14, -519, -68}, {13, -519, 53}, {12, -495, 53}, {11, -471, 53}});
-    ExpectPlaces({{7, 519, 287}, {10, 519, -55}});
-    ExpectPlaces(Row({0, 6}, {-333, 333}, 287));
+    ExpectPlaces({{14, -542, -82}, {13, -542, 67}, {12, -511, 67}, {11, -480, 67}});
+    ExpectPlaces({{7, 542, 273}, {10, 542, -153}});
+    ExpectPlaces(Row({0, 6}, {-342, 342}, 273));
     EXPECT_GT(S(11)->node().GetSiblingIndex(), S(12)->node().GetSiblingIndex());
     EXPECT_GT(S(12)->node().GetSiblingIndex(), S(13)->node().GetSiblingIndex());
 }
