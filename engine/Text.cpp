@@ -42,6 +42,22 @@ std::size_t SeqLen(unsigned char lead) {
     if ((lead >> 3) == 0x1E) return 4;
     return 1;
 }
+// Whether the text holds characters of a script written without blanks between words (CJK
+// ideographs, kana), where a line may break between any two characters.
+bool HasIdeographs(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = SeqLen(c);
+        if (n == 3 && i + 2 < s.size()) {
+            const unsigned cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                                (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+            if ((cp >= 0x2E80 && cp < 0xA000) || (cp >= 0xF900 && cp < 0xFB00) || (cp >= 0xFF00 && cp < 0xFFF0))
+                return true;
+        }
+        i += n;
+    }
+    return false;
+}
 }  // namespace
 
 Text::Text() { raycastTarget = false; }
@@ -138,11 +154,12 @@ void Text::FreeLines() {
     lines_.clear();
 }
 
-void Text::Rebuild(Platform& p, int pixelSize, float boxWidthPx) {
+void Text::Rebuild(Platform& p, int pixelSize, float boxWidthPx, float boxHeightPx) {
     FreeLines();
     renderedWith_ = &p;
     renderedPixelSize_ = pixelSize;
     renderedBoxWidth_ = boxWidthPx;
+    renderedBoxHeight_ = boxHeightPx;
     dirty_ = false;
     const TextStyle style = StyleFor(p, pixelSize, text_);
     auto width = [&](const std::string& s) {
@@ -151,12 +168,12 @@ void Text::Rebuild(Platform& p, int pixelSize, float boxWidthPx) {
         return static_cast<float>(w);
     };
 
-    std::vector<std::string> lines;
-    for (std::string& para : SplitLines(text_)) {
-        if (!wrap_ || boxWidthPx <= 0 || width(para) <= boxWidthPx) {
-            lines.push_back(std::move(para));
-            continue;
-        }
+    // Greedy breaks at blanks for one paragraph at a width. A word wider than the line breaks
+    // between characters, except that a shrinking text keeps a word of a spaced script whole and
+    // scales down instead: a hyphenless break inside "Benachrichtigungen" reads worse than a
+    // smaller word.
+    auto wrapAt = [&](const std::string& para, float boxW) {
+        std::vector<std::string> out;
         std::string cur;
         std::size_t i = 0;
         while (i <= para.size()) {
@@ -165,19 +182,26 @@ void Text::Rebuild(Platform& p, int pixelSize, float boxWidthPx) {
             std::string word = para.substr(i, sp - i);
             i = sp + 1;
             std::string cand = cur.empty() ? word : cur + " " + word;
-            if (width(cand) <= boxWidthPx) {
+            if (width(cand) <= boxW) {
                 cur = std::move(cand);
                 continue;
             }
-            if (!cur.empty()) lines.push_back(std::move(cur));
+            if (!cur.empty()) out.push_back(std::move(cur));
             cur.clear();
-            // A word wider than the box breaks between characters.
+            if (width(word) <= boxW) {
+                cur = std::move(word);
+                continue;
+            }
+            if (shrink_ && !HasIdeographs(word)) {
+                out.push_back(std::move(word));
+                continue;
+            }
             std::size_t j = 0;
             while (j < word.size()) {
                 const std::size_t n = SeqLen(static_cast<unsigned char>(word[j]));
                 std::string next = cur + word.substr(j, n);
-                if (!cur.empty() && width(next) > boxWidthPx) {
-                    lines.push_back(std::move(cur));
+                if (!cur.empty() && width(next) > boxW) {
+                    out.push_back(std::move(cur));
                     cur = word.substr(j, n);
                 } else {
                     cur = std::move(next);
@@ -185,7 +209,45 @@ void Text::Rebuild(Platform& p, int pixelSize, float boxWidthPx) {
                 j += n;
             }
         }
-        if (!cur.empty()) lines.push_back(std::move(cur));
+        if (!cur.empty()) out.push_back(std::move(cur));
+        return out;
+    };
+
+    std::vector<std::string> lines;
+    for (std::string& para : SplitLines(text_)) {
+        if (!wrap_ || boxWidthPx <= 0 || width(para) <= boxWidthPx) {
+            lines.push_back(std::move(para));
+            continue;
+        }
+        std::vector<std::string> wrapped = wrapAt(para, boxWidthPx);
+        // Balanced breaks: the narrowest width that needs no more lines, so the last line is not
+        // left with a lone word.
+        if (wrapped.size() >= 2) {
+            float lo = width(para) / static_cast<float>(wrapped.size()), hi = boxWidthPx;
+            for (int step = 0; step < 12 && hi - lo > 1; ++step) {
+                const float mid = (lo + hi) / 2;
+                if (wrapAt(para, mid).size() <= wrapped.size()) hi = mid;
+                else lo = mid;
+            }
+            wrapped = wrapAt(para, hi);
+        }
+        // A shrinking text wraps only where that leaves it larger than one shrunk line would be.
+        if (shrink_ && boxHeightPx > 0) {
+            int lw = 0, lh = 0;
+            p.MeasureText(style, " ", lw, lh);
+            const float lineH = lh > 0 ? static_cast<float>(lh) : pixelSize * 1.2f;
+            const float gap = lineSpacing * static_cast<float>(pixelSize) / static_cast<float>(fontSize_);
+            float widest = 0;
+            for (const auto& l : wrapped) widest = std::max(widest, width(l));
+            const float n = static_cast<float>(wrapped.size());
+            const float kWrapped = std::min({1.0f, boxWidthPx / widest, boxHeightPx / (n * lineH + (n - 1) * gap)});
+            const float kOne = std::min({1.0f, boxWidthPx / width(para), boxHeightPx / lineH});
+            if (kOne > kWrapped) {
+                lines.push_back(std::move(para));
+                continue;
+            }
+        }
+        for (auto& l : wrapped) lines.push_back(std::move(l));
     }
 
     int blankW = 0, blankH = 0;
@@ -223,17 +285,51 @@ Vec2 Text::PreferredSize() {
     return {w, h};
 }
 
+void Text::EnsureLines(Platform& p, float cs) {
+    const int px = std::max(1, static_cast<int>(std::lround(fontSize_ * cs)));
+    const RectF r = GetNode()->LocalRect();
+    const float boxPx = wrap_ ? r.w * cs : -1;
+    const float boxHPx = wrap_ && shrink_ ? r.h * cs : -1;
+    if (dirty_ || renderedWith_ != &p || px != renderedPixelSize_ ||
+        (wrap_ && std::fabs(boxPx - renderedBoxWidth_) > 0.5f) ||
+        (wrap_ && shrink_ && std::fabs(boxHPx - renderedBoxHeight_) > 0.5f))
+        Rebuild(p, px, boxPx, boxHPx);
+}
+
+Text::Placement Text::Place(Platform& p, float canvasScale) {
+    Placement out;
+    const float cs = canvasScale > 0 ? canvasScale : 1;
+    const RectF r = GetNode()->LocalRect();
+    out.rect = {r.x + r.w * 0.5f, r.y + r.h * 0.5f, 0, 0};
+    if (text_.empty()) return out;
+    EnsureLines(p, cs);
+    if (lines_.empty()) return out;
+    float maxW = 0, totalH = 0;
+    for (auto& l : lines_) {
+        maxW = std::max(maxW, l.tex.width / cs);
+        totalH += l.tex.height / cs;
+        out.lines.push_back(l.utf8);
+    }
+    totalH += lineSpacing * static_cast<float>(lines_.size() - 1);
+    float k = 1;
+    if (shrink_ && maxW > 0 && totalH > 0 && r.w > 0 && r.h > 0) k = std::min({1.0f, r.w / maxW, r.h / totalH});
+    const int col = static_cast<int>(align_) % 3;  // 0 left, 1 centre, 2 right
+    const int row = static_cast<int>(align_) / 3;  // 0 upper, 1 middle, 2 lower
+    const float top = row == 0 ? r.y + r.h : (row == 1 ? r.y + r.h * 0.5f + totalH * k * 0.5f : r.y + totalH * k);
+    const float w = maxW * k;
+    const float x = col == 0 ? r.x : (col == 1 ? r.x + (r.w - w) * 0.5f : r.x + r.w - w);
+    out.rect = {x, top - totalH * k, w, totalH * k};
+    out.scale = k;
+    return out;
+}
+
 void Text::Draw(DrawContext& ctx) {
     if (text_.empty() || !ctx.platform) return;
     const Color color = EffectiveColor();
     if (color.a <= 0) return;
     const float cs = ctx.canvasScale > 0 ? ctx.canvasScale : 1;
-    const int px = std::max(1, static_cast<int>(std::lround(fontSize_ * cs)));
     const RectF r = GetNode()->LocalRect();
-    const float boxPx = wrap_ ? r.w * cs : -1;
-    if (dirty_ || renderedWith_ != ctx.platform || px != renderedPixelSize_ ||
-        (wrap_ && std::fabs(boxPx - renderedBoxWidth_) > 0.5f))
-        Rebuild(*ctx.platform, px, boxPx);
+    EnsureLines(*ctx.platform, cs);
     if (lines_.empty()) return;
 
     float maxW = 0, totalH = 0;

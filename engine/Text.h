@@ -45,7 +45,9 @@ public:
     TextAlign Alignment() const { return align_; }
     void SetAlignment(TextAlign a) { align_ = a; }
     // Breaks lines at spaces (or between characters of a word longer than the box) to fit the
-    // rectangle's width.
+    // rectangle's width, with the lines balanced so the last one is not left with a lone word.
+    // With shrink-to-fit as well, a word of a spaced script stays whole, and the text wraps only
+    // where that leaves it larger than shrinking it on one line would.
     bool Wrap() const { return wrap_; }
     void SetWrap(bool on);
     // Scales the text down (never up) so that it fits the rectangle.
@@ -56,6 +58,15 @@ public:
 
     // The unwrapped text's size in reference units (approximate without a platform).
     Vec2 PreferredSize();
+
+    // Where Draw puts the text at this canvas scale: the lines' box in the node's local
+    // reference units, the shrink-to-fit scale, and the lines as wrapped.
+    struct Placement {
+        RectF rect;
+        float scale = 1;
+        std::vector<std::string> lines;
+    };
+    Placement Place(Platform& p, float canvasScale);
 
     // The context's key resolver, installed by the localization system.
     static void SetKeyResolver(KeyResolver resolver);
@@ -73,7 +84,8 @@ private:
         std::string utf8;
     };
     void Invalidate();
-    void Rebuild(Platform& p, int pixelSize, float boxWidthPx);
+    void EnsureLines(Platform& p, float canvasScale);
+    void Rebuild(Platform& p, int pixelSize, float boxWidthPx, float boxHeightPx);
     void FreeLines();
     TextStyle StyleFor(Platform& p, int pixelSize, const std::string& sample) const;
 
@@ -90,6 +102,7 @@ private:
     Platform* renderedWith_ = nullptr;
     int renderedPixelSize_ = 0;
     float renderedBoxWidth_ = -1;
+    float renderedBoxHeight_ = -1;
     bool dirty_ = true;
 };
 

@@ -8,6 +8,8 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "table/KitSeam.h"
+#include "table/RecordList.h"
+#include "table/ShareData.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIStyle.h"
@@ -46,11 +48,13 @@ void UINoMoreMove::Init() {
     if (Eng::Node* n = root.Find("Box/Message")) messageText_ = n->GetComponent<Eng::Text>();
     videoGetButton = ButtonAt(root, "Box/VideoGetButton");
     useGetButton = ButtonAt(root, "Box/UseGetButton");
+    undoButton = ButtonAt(root, "Box/UndoButton");
     closeButton = ButtonAt(root, "Box/CloseButton");
     newGameButton = ButtonAt(root, "Box/NewGameButton");
     if (videoGetButton) videoGetButton->onClick.Add([this] { OnVideoClick(); });
     if (useGetButton) useGetButton->onClick.Add([this] { OnUseClick(); });
     if (newGameButton) newGameButton->onClick.Add([this] { OnNewGameClick(); });
+    if (undoButton) undoButton->onClick.Add([this] { OnUndoClick(); });
     if (closeButton) closeButton->onClick.Add([this] { Hide(); });
     I18NManager::Instance().ApplyFonts(GetNode());
 }
@@ -65,14 +69,37 @@ void UINoMoreMove::Refresh() {
     canUseMagicWand = d->canUseMagicWand;
     const bool ready = KitSeam::Instance().IsVideoReady();
     const bool videoOn = canUseMagicWand && ready;
-    if (videoGetButton) videoGetButton->SetInteractable(videoOn);
-    DimContent(videoGetButton, videoOn);
-    // Tell the player why the video button is off.
+    // A button that can do nothing is not offered at all; the message says why.
+    if (videoGetButton) {
+        videoGetButton->SetInteractable(videoOn);
+        videoGetButton->GetNode()->SetActive(videoOn);
+    }
+    videoShown_ = videoOn;
     if (messageText_)
         messageText_->SetKey(!canUseMagicWand ? "nomoremove.nomagic" : (ready ? "nomoremove.offer" : "nomoremove.novideo"));
+    const RecordList* history = ShareData::Get().recordList;
+    const bool canUndo = history && !history->records.empty();
+    if (undoButton) undoButton->SetInteractable(canUndo);
+    DimContent(undoButton, canUndo);
+    Layout();
 }
 
-void UINoMoreMove::Layout() { Eng::Template::Orient(node(), isLandscape); }
+void UINoMoreMove::Layout() {
+    Eng::Template::Orient(node(), isLandscape);
+    PlaceMessage();
+}
+
+void UINoMoreMove::PlaceMessage() {
+    // Without the video button the message reaches down over its place, centred between the wand
+    // and the buttons that are left.
+    if (videoShown_ || !messageText_ || !videoGetButton) return;
+    Eng::Node* msg = messageText_->GetNode();
+    Eng::Node* video = videoGetButton->GetNode();
+    const float top = msg->AnchoredPosition().y + msg->Size().y / 2;
+    const float bottom = video->AnchoredPosition().y - video->Size().y / 2;
+    msg->SetSize(msg->Size().x, top - bottom);
+    msg->SetAnchoredPosition({msg->AnchoredPosition().x, (top + bottom) / 2});
+}
 
 void UINoMoreMove::Active() {
     runner_.StopAll();
@@ -122,6 +149,13 @@ void UINoMoreMove::OnUseClick() {
     if (IsClosing()) return;
     // Analytics seam: AnalyticsManager::OnEvent("NoMoreMove:UseMagicWand").
     EventManager::Instance().PostMessage(MsgType::UI_MagicWand_Use);
+    Hide();
+}
+
+void UINoMoreMove::OnUndoClick() {
+    if (IsClosing()) return;
+    // The game takes the move back and charges it as any undo.
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_Undo);
     Hide();
 }
 

@@ -5,8 +5,9 @@
 // shared message-box clip; closing plays its closing clip and the dialog stays open 0.5 s more,
 // ignoring clicks meanwhile.
 //
-// The video button is enabled only while a magic move exists and the ad kit has a rewarded video
-// ready. A pop-up view on the back stack. Main thread only.
+// The video button is shown (and enabled) only while a magic move exists and the ad kit has a
+// rewarded video ready; without it the message takes its room. The undo button takes back the last
+// move at the usual cost and closes the dialog. A pop-up view on the back stack. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -34,6 +35,7 @@ public:
         "Box/Message",
         "Box/Wand",
         "Box/VideoGetButton",
+        "Box/UndoButton",
         "Box/CloseButton",
         "Box/NewGameButton",
     };
@@ -44,6 +46,7 @@ public:
 
     Eng::Button* videoGetButton = nullptr;  // "Box/VideoGetButton"
     Eng::Button* useGetButton = nullptr;    // "Box/UseGetButton"; optional, the template has none yet
+    Eng::Button* undoButton = nullptr;      // "Box/UndoButton"
     Eng::Button* closeButton = nullptr;     // "Box/CloseButton"
     Eng::Button* newGameButton = nullptr;   // "Box/NewGameButton"
     Eng::Animator* uiAnimation = nullptr;   // on the root
@@ -67,10 +70,13 @@ private:
     void OnVideoClick();
     void OnUseClick();
     void OnNewGameClick();
+    void OnUndoClick();
+    void PlaceMessage();
     void OnVideoDone();
     Eng::Task CloseAfterAnimation();
 
     Eng::Text* messageText_ = nullptr;  // "Box/Message"
+    bool videoShown_ = true;
     bool waitingForVideo_ = false;
     Eng::TaskRunner runner_;
     Eng::TaskId closing_ = 0;

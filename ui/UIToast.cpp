@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -69,69 +70,24 @@ void UIToast::Layout() {
     FitBubble();
 }
 
-int UIToast::WrappedLines(float width) const {
-    Eng::Engine* engine = Eng::CurrentEngine();
-    const std::string& text = messageText->GetText();
-    if (!engine || text.empty()) return 1;
-    // The same breaks the text will make: at blanks, and inside words wider than the line.
-    Eng::Platform& p = engine->GetPlatform();
-    Eng::TextStyle style{messageText->Font(), messageText->FontSize()};
-    if (!p.FontHasGlyphs(style, text)) style.font = style.font == "bold" ? "cjk-bold" : "cjk";
-    auto fits = [&](const std::string& s) {
-        int w = 0, h = 0;
-        return !p.MeasureText(style, s, w, h) || static_cast<float>(w) <= width;
-    };
-    int lines = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) nl = text.size();
-        const std::string para = text.substr(start, nl - start);
-        start = nl + 1;
-        std::string cur;
-        std::size_t i = 0;
-        ++lines;
-        while (i < para.size()) {
-            std::size_t sp = para.find(' ', i);
-            if (sp == std::string::npos) sp = para.size();
-            const std::string word = para.substr(i, sp - i);
-            i = sp + 1;
-            const std::string cand = cur.empty() ? word : cur + " " + word;
-            if (fits(cand)) {
-                cur = cand;
-                continue;
-            }
-            if (!cur.empty()) ++lines;
-            cur.clear();
-            for (std::size_t j = 0; j < word.size();) {
-                std::size_t n = 1;
-                while (j + n < word.size() && (static_cast<unsigned char>(word[j + n]) & 0xC0) == 0x80) ++n;
-                const std::string next = cur + word.substr(j, n);
-                if (!cur.empty() && !fits(next)) {
-                    ++lines;
-                    cur = word.substr(j, n);
-                } else {
-                    cur = next;
-                }
-                j += n;
-            }
-        }
-    }
-    return std::max(1, lines);
-}
-
 void UIToast::FitBubble() {
     if (!bubble_ || !messageText || !panelTrans) return;
-    const float maxW = panelTrans->Size().x;
-    const float innerMax = std::max(1.0f, maxW - 2 * kPadX);
-    const Eng::Vec2 natural = messageText->PreferredSize();
-    const float lineH = static_cast<float>(messageText->FontSize()) * 1.25f + messageText->lineSpacing;
-    float w = natural.x, h = std::max(natural.y, lineH);
-    if (natural.x > innerMax) {
-        w = innerMax;
-        h = static_cast<float>(WrappedLines(innerMax)) * lineH;
-    }
-    bubble_->SetSize(std::clamp(w + 2 * kPadX, kMinWidth, std::max(kMinWidth, maxW)), h + 2 * kPadY);
+    Eng::Engine* engine = Eng::CurrentEngine();
+    const float maxW = std::max(kMinWidth, panelTrans->Size().x);
+    if (!engine) return;
+    float scale = 1;
+    for (Eng::Node* n = bubble_; n; n = n->Parent())
+        if (auto* c = n->GetComponent<Eng::Canvas>()) {
+            scale = c->ScaleFactor();
+            break;
+        }
+    // Lay the text out in the widest bubble the panel allows, with room to spare below, then
+    // hug the lines the text takes there: they are balanced, so a long text makes an even block
+    // instead of a full line over a lone word.
+    bubble_->SetSize(maxW, 4000);
+    const Eng::Text::Placement laid = messageText->Place(engine->GetPlatform(), scale);
+    const float w = laid.rect.w + 2;  // the line widths are rounded to whole pixels
+    bubble_->SetSize(std::clamp(w + 2 * kPadX, kMinWidth, maxW), laid.rect.h + 2 * kPadY);
 }
 
 void UIToast::Active() {

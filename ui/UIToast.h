@@ -64,8 +64,6 @@ public:
 private:
     Eng::Task HideLater(float seconds);
     void FitBubble();
-    // Lines the message takes when wrapped to `width` reference units.
-    int WrappedLines(float width) const;
     void FadeIn();
     Eng::Node* bubble_ = nullptr;
     Eng::Image* bubbleImage_ = nullptr;

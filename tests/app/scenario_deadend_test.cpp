@@ -31,19 +31,22 @@ std::string DeckFor(const std::vector<std::vector<std::string>>& piles, const st
     return s;
 }
 
+// Every ace lies face down under red twos to fives; of all the stock only 4C fits (onto 5H), and
+// it is the middle card of the first triple on every pass.
+const std::vector<std::vector<std::string>> kPiles = {
+    {"2H"},
+    {"AS", "2D"},
+    {"AH", "2S", "3H"},
+    {"AC", "3S", "4S", "3D"},
+    {"AD", "2C", "3C", "9S", "4H"},
+    {"5S", "6S", "7S", "8S", "5C", "4D"},
+    {"6C", "7C", "8C", "5D", "6D", "7D", "5H"}};
+const std::vector<std::string> kStock = {"10S", "4C", "JS", "QS", "KS", "9C", "10C", "JC", "QC", "KC", "6H", "7H",
+                                         "8H", "9H", "10H", "JH", "QH", "KH", "8D", "9D", "10D", "JD", "QD", "KD"};
+
 TEST(DeadEndScenario, Draw3CardBuriedMidTripleAsksOnceAndOffersTheWand) {
-    // Every ace lies face down under red twos to fives; of all the stock only 4C fits (onto 5H),
-    // and it is the middle card of the first triple on every pass.
-    const std::vector<std::vector<std::string>> piles = {
-        {"2H"},
-        {"AS", "2D"},
-        {"AH", "2S", "3H"},
-        {"AC", "3S", "4S", "3D"},
-        {"AD", "2C", "3C", "9S", "4H"},
-        {"5S", "6S", "7S", "8S", "5C", "4D"},
-        {"6C", "7C", "8C", "5D", "6D", "7D", "5H"}};
-    const std::vector<std::string> stock = {"10S", "4C", "JS", "QS", "KS", "9C", "10C", "JC", "QC", "KC", "6H", "7H",
-                                            "8H", "9H", "10H", "JH", "QH", "KH", "8D", "9D", "10D", "JD", "QD", "KD"};
+    const auto& piles = kPiles;
+    const auto& stock = kStock;
 
     auto dir = FreshDir("deadend-draw3");
     std::ofstream(dir / "prefs.json")
@@ -73,6 +76,32 @@ TEST(DeadEndScenario, Draw3CardBuriedMidTripleAsksOnceAndOffersTheWand) {
     EXPECT_FALSE(HasLogLine(later, "Game_NoMoreMove"));
     EXPECT_TRUE(HasLogLine(later, "每局只提示一次没有有效移动"));
     EXPECT_EQ(later["noMoreMoveCount"], 1);
+}
+
+// Stuck with no video to be had: the dialog offers no video button at all, and its undo takes the
+// draw back at the usual cost and closes the dialog.
+TEST(DeadEndScenario, UndoFromTheStuckDialogTakesTheDrawBackAndCloses) {
+    auto dir = FreshDir("deadend-undo");
+    std::ofstream(dir / "prefs.json")
+        << Json{{"format", 1}, {"values", {{"Player_PlayTime", 1}, {"Setting_Difficulty", 3}}}}.dump();
+    std::string script = "settle\ndeck " + DeckFor(kPiles, kStock) + "\nnewgame\nsettle\n";
+    script += "stock\nsettle\ndump\npress UINoMoreMove.undoButton\nsettle\ndump\nquit\n";
+    GameRun run = RunGame(dir, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    ASSERT_EQ(run.dumps.size(), 2u);
+
+    const Json& stuck = run.dumps[0];
+    ASSERT_TRUE(stuck["noMoreMove"].is_object()) << stuck["views"].dump();
+    EXPECT_TRUE(stuck["rects"]["controls"].contains("UINoMoreMoveVideoGet.undoButton")) << stuck["rects"]["controls"].dump();
+    EXPECT_TRUE(stuck["rects"]["controls"].contains("UINoMoreMoveVideoGet.newGameButton"));
+    EXPECT_FALSE(stuck["rects"]["controls"].contains("UINoMoreMoveVideoGet.videoGetButton")) << "no video is ready";
+    EXPECT_EQ(stuck["stacks"][14].size(), 21u);
+
+    const Json& undone = run.dumps[1];
+    EXPECT_TRUE(undone["noMoreMove"].is_null()) << undone["views"].dump();
+    EXPECT_EQ(undone["stacks"][14].size(), 24u) << "the triple is back on the stock";
+    EXPECT_EQ(undone["step"], stuck["step"].get<int>() + 1) << "an undo counts as a step";
+    EXPECT_EQ(undone["records"], stuck["records"].get<int>() - 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/UDNoMoreMove.h"
 #include "ui/UIGameComplete.h"
 #include "ui/UINoMoreMove.h"
+#include "table/RecordList.h"
 #include "ui/UIStartGameBox.h"
 
 namespace ScreenTest {
@@ -206,6 +207,8 @@ TEST_F(NoMoreMoveTest, VideoButtonNeedsBothAMagicMoveAndAReadyVideo) {
         UINoMoreMove* box = Open(c.canUse);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->videoGetButton->IsInteractable(), c.enabled) << c.canUse << c.ready;
+        // Offered or not there at all: never a greyed button.
+        EXPECT_EQ(box->videoGetButton->GetNode()->ActiveInHierarchy(), c.enabled) << c.canUse << c.ready;
         EXPECT_EQ(box->canUseMagicWand, c.canUse);
         CloseIt();
     }
@@ -247,6 +250,24 @@ TEST_F(NoMoreMoveTest, NewGameDealsAWinnableGameAndCloseJustCloses) {
     StepSeconds(0.6f);
     EXPECT_FALSE(IsOpen(UINoMoreMove::kTemplate));
     EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(NoMoreMoveTest, UndoTakesTheLastMoveBackAndCloses) {
+    Strings& heard = Listen({MsgType::UI_Menu_Undo, MsgType::UI_Menu_NewWinableGame});
+    auto& reg = Quen::ShareData::Get();
+    reg.recordList = Quen::ShareData::Keep(std::make_shared<Quen::RecordList>());
+    UINoMoreMove* box = Open(false);
+    ASSERT_NE(box->undoButton, nullptr);
+    EXPECT_FALSE(box->undoButton->IsInteractable()) << "nothing to take back";
+    CloseIt();
+
+    reg.recordList->records.emplace_back();
+    box = Open(false);
+    Tap(box->undoButton);
+    box->undoButton->Press();  // a second tap while it closes does nothing more
+    EXPECT_EQ(heard, Strings{MsgType::UI_Menu_Undo});
+    StepSeconds(0.6f);
+    EXPECT_FALSE(IsOpen(UINoMoreMove::kTemplate));
 }
 
 TEST_F(NoMoreMoveTest, TitleFollowsTheStyle) {
