@@ -70,6 +70,8 @@ struct AdjustConfig {
 
 struct AdjustEvent {
     static constexpr std::size_t kTokenLength = 6;
+    AdjustEvent() = default;
+    explicit AdjustEvent(std::string eventToken) : token(std::move(eventToken)) {}
     std::string token;
     std::optional<double> revenue;
     std::string currency;
