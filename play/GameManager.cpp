@@ -25,6 +25,7 @@
 #include "play/GameController.h"
 #include "play/GameSaveHelper.h"
 #include "play/QuTools.h"
+#include "play/WinCelebration.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
@@ -369,6 +370,8 @@ bool GameManager::CloseTopUI() {
 void GameManager::OnEscapeKeyDown() {
     KitSeam& kit = KitSeam::Instance();
     if (kit.closeSelfAdDialog && kit.closeSelfAdDialog()) return;
+    // The back key cuts the win's celebration short, like a tap.
+    if (SkipCelebration()) return;
     if (CloseTopUI()) return;
     SaveGameData();
     if (kit.showQuit) {
@@ -621,9 +624,43 @@ void GameManager::GameWin() {
     EventManager::Instance().PostMessageData(MsgType::UI_Menu_State, false);
     if (auto& complete = KitSeam::Instance().levelComplete)
         complete(difficulty, logic->GetLevelCode(), logic->GetGameType(), score);
+
+    // Everything the win earned is stored above; the cards play it out before the dialog. The
+    // table plays by itself meanwhile, so no input, deal or menu screen comes in between.
+    if (!celebration_) celebration_ = node().AddComponent<WinCelebration>();
+    Eng::Node* layer = gameController ? gameController->cardsParent : nullptr;
+    CardGame* game = reg.currentGame;
+    if (game && celebration_->Play(layer, CelebrationFloor(), [this, data] { ShowWinDialog(data); })) {
+        game->isAutoPlay = true;
+        SoundManager::Instance().PlaySound(SoundRes::card_cascade);
+        return;
+    }
+    ShowWinDialog(data);
+}
+
+void GameManager::ShowWinDialog(const UDGameScore& data) {
+    auto& reg = ShareData::Get();
+    if (reg.currentGame) reg.currentGame->isAutoPlay = false;
     for (Card* c : reg.cards)
         if (c) c->SetHidden(true);
     if (UIManager* ui = UIManager::Instance()) ui->Show<UIGameComplete>(data);
 }
+
+float GameManager::CelebrationFloor() const {
+    // Cards bounce on a bar along the bottom edge (portrait), or on the floating bar's top line
+    // (landscape), so that no bounce happens behind it.
+    const UIManager* ui = UIManager::Instance();
+    const UIMenu* menu = ui ? ui->GetUIView<UIMenu>() : nullptr;
+    Eng::Node* bar = menu && menu->IsActive() && menu->buttonsGo ? menu->buttonsGo->Find("Bar") : nullptr;
+    Eng::Engine* engine = Eng::CurrentEngine();
+    if (!bar || !bar->ActiveInHierarchy() || !engine) return 0;
+    const Eng::RectF r = bar->ScreenRect();
+    const float h = static_cast<float>(engine->GetScreen().Height());
+    return r.y + r.h >= 0.85f * h && r.y > 0.5f * h ? r.y : 0;
+}
+
+bool GameManager::IsCelebrating() const { return celebration_ && celebration_->IsRunning(); }
+
+bool GameManager::SkipCelebration() { return celebration_ && celebration_->Skip(); }
 
 }  // namespace Quen

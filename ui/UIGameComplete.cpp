@@ -16,6 +16,7 @@
 #include "ui/SoundManager.h"
 #include "ui/UDGameScore.h"
 #include "ui/DialogFit.h"
+#include "ui/UIManager.h"
 
 namespace Quen {
 
@@ -110,6 +111,7 @@ void UIGameComplete::Layout() {
 void UIGameComplete::Active() {
     runner_.StopAll();
     closing_ = 0;
+    dealing_ = false;
     UIView::Active();
     if (uiAnimation) uiAnimation->Play(kClipOpen);
 }
@@ -129,6 +131,7 @@ void UIGameComplete::OnNewGame() {
     // The finished game must not count as abandoned when the next deal replaces it.
     if (logic) logic->SetGameState(GameState::UnStart);
     EventManager::Instance().PostMessage(winnable ? MsgType::UI_Menu_NewWinableGame : MsgType::UI_Menu_NewGame);
+    dealing_ = true;
     Hide();
 }
 
@@ -146,6 +149,10 @@ Eng::Task UIGameComplete::CloseAfterAnimation() {
     co_await Eng::Wait(kCloseWait);
     closing_ = 0;
     UIView::Hide();
+    // Nothing is left on the table but the felt: the way on is offered where the eye is.
+    GameLogic* logic = ShareData::Get().gameLogic;
+    if (!dealing_ && logic && logic->IsWin())
+        if (UIManager* ui = UIManager::Instance()) ui->Show("UIStartGameBox");
 }
 
 bool UIGameComplete::IsClosing() const { return closing_ != 0 && runner_.IsRunning(closing_); }
