@@ -120,7 +120,8 @@ private:
     void AddListener();
     void StartNewGame(GameType type);
     // The end of the win flow: the cards are hidden and the win dialog opens.
-    void ShowWinDialog(const UDGameScore& data);
+    void ShowWinDialog(const UDGameScore& data, const std::string& notice);
+    Eng::Node* CelebrationLayer();
     // The screen row the celebrating cards bounce on (0: the screen's bottom edge).
     float CelebrationFloor() const;
     Eng::Task LayoutSequence(bool landscape);
@@ -135,6 +136,7 @@ private:
     Eng::TaskRunner startRunner_;   // a new player's first deal when there is no loading screen
     Eng::TaskRunner layoutRunner_;
     WinCelebration* celebration_ = nullptr;  // on this node, made at the first win
+    Eng::Node* celebrationLayer_ = nullptr;  // where its cards fly; beside the drag layer
 };
 
 }  // namespace Quen

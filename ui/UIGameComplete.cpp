@@ -111,7 +111,7 @@ void UIGameComplete::Layout() {
 void UIGameComplete::Active() {
     runner_.StopAll();
     closing_ = 0;
-    dealing_ = false;
+    offerNextDeal_ = false;
     UIView::Active();
     if (uiAnimation) uiAnimation->Play(kClipOpen);
 }
@@ -131,11 +131,14 @@ void UIGameComplete::OnNewGame() {
     // The finished game must not count as abandoned when the next deal replaces it.
     if (logic) logic->SetGameState(GameState::UnStart);
     EventManager::Instance().PostMessage(winnable ? MsgType::UI_Menu_NewWinableGame : MsgType::UI_Menu_NewGame);
-    dealing_ = true;
     Hide();
 }
 
-void UIGameComplete::OnCloseClick() { Hide(); }
+void UIGameComplete::OnCloseClick() {
+    if (!isActived || IsClosing()) return;
+    offerNextDeal_ = true;
+    Hide();
+}
 
 void UIGameComplete::Hide() {
     if (!isActived || IsClosing()) return;
@@ -151,7 +154,7 @@ Eng::Task UIGameComplete::CloseAfterAnimation() {
     UIView::Hide();
     // Nothing is left on the table but the felt: the way on is offered where the eye is.
     GameLogic* logic = ShareData::Get().gameLogic;
-    if (!dealing_ && logic && logic->IsWin())
+    if (offerNextDeal_ && logic && logic->IsWin())
         if (UIManager* ui = UIManager::Instance()) ui->Show("UIStartGameBox");
 }
 
