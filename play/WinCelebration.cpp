@@ -163,7 +163,10 @@ void WinCelebration::End(bool callDone) {
 }
 
 void WinCelebration::OnDestroy() {
-    if (running_) End(false);
+    // The scene is going away with the cards: nothing is put back and nothing follows.
+    running_ = false;
+    flyers_.clear();
+    done_ = nullptr;
 }
 
 }  // namespace Quen

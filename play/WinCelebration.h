@@ -3,8 +3,8 @@
 // after another, kings first and the four piles in turn, fall, bounce along the bottom of the
 // screen and roll out at its sides. It lasts a few seconds; a tap cuts it short.
 //
-// Only the cards' views move: the stacks keep their cards, and when it ends (by itself, by Skip,
-// or because the component goes away) every card is put back on its pile just as it lay. The
+// Only the cards' views move: the stacks keep their cards, and when it ends (by itself or by
+// Skip) every card is put back on its pile just as it lay. The
 // cards in the air count as moving cards (state Moving), so whoever waits for still cards waits
 // for the celebration too.
 //
@@ -27,9 +27,9 @@ class Card;
 
 class WinCelebration : public Eng::Component {
 public:
-    static constexpr float kLaunchInterval = 0.05f;  // seconds between two cards leaving
-    static constexpr float kMinFlight = 1.0f;        // seconds from a foundation out of the screen
-    static constexpr float kMaxFlight = 1.9f;
+    static constexpr float kLaunchInterval = 0.045f;  // seconds between two cards leaving
+    static constexpr float kMinFlight = 0.9f;         // seconds from a foundation out of the screen
+    static constexpr float kMaxFlight = 1.5f;
     // Nothing is still in the air after this; a safety net for a screen that changed under it.
     static constexpr float kMaxDuration = 5.5f;
 

@@ -108,19 +108,25 @@ TEST_F(WinCelebration, CardsCelebrateBeforeTheDialogAndSettleWaitsForIt) {
     EXPECT_FALSE(after["celebrating"].get<bool>());
 }
 
-// A tap anywhere on the table (here: the middle of the screen) ends the celebration at once.
-TEST_F(WinCelebration, ATapSkipsToTheDialog) {
-    auto dir = FreshDir("celebrate-skip");
-    GameRun run = RunGame(dir, PlayUntil(1) + LastMove() + "wait 1\ndump\ntouch 360 640\n" + DumpFrames(3) + "quit\n");
-    ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
-    ASSERT_EQ(run.dumps.size(), 4u);
-    const Json& before = run.dumps[0];
-    ASSERT_TRUE(before["celebrating"].get<bool>()) << "one second after the win";
-    EXPECT_TRUE(before["gameComplete"].is_null());
-    const Json& after = run.dumps[3];
-    EXPECT_FALSE(after["celebrating"].get<bool>());
-    EXPECT_TRUE(after["gameComplete"].is_object()) << after["views"].dump();
-    EXPECT_EQ(HiddenCards(after), 52);
+// A tap anywhere on the table (here: the middle of the screen) or the back key ends the
+// celebration at once and does nothing more: the tap does not slide the menu bar away, the back
+// key does not quit.
+TEST_F(WinCelebration, ATapOrTheBackKeySkipsToTheDialog) {
+    for (const char* skip : {"touch 360 640", "back"}) {
+        SCOPED_TRACE(skip);
+        auto dir = FreshDir("celebrate-skip");
+        GameRun run = RunGame(dir, PlayUntil(1) + LastMove() + "wait 1\ndump\n" + skip + "\n" + DumpFrames(3) + "quit\n");
+        ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
+        ASSERT_EQ(run.dumps.size(), 4u);
+        const Json& before = run.dumps[0];
+        ASSERT_TRUE(before["celebrating"].get<bool>()) << "one second after the win";
+        EXPECT_TRUE(before["gameComplete"].is_null());
+        const Json& after = run.dumps[3];
+        EXPECT_FALSE(after["celebrating"].get<bool>());
+        EXPECT_TRUE(after["gameComplete"].is_object()) << after["views"].dump();
+        EXPECT_EQ(HiddenCards(after), 52);
+        EXPECT_EQ(after["rects"]["menuBar"], before["rects"]["menuBar"]) << "the skipping tap reaches nothing else";
+    }
 }
 
 // The close button leaves no bare table: the start box opens to offer the next deal.
