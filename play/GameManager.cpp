@@ -85,9 +85,8 @@ int32_t ClampToInt32(int64_t v) {
 // Long enough to be read while the win dialog opens.
 constexpr float kThemeToastSeconds = 3.0f;
 
-// Tells the player which themes a win has just unlocked (one toast names them all: a second toast
-// would only replace the first one's text).
-// The notice of themes a win unlocked; empty for none.
+// The notice of the themes a win has just unlocked, empty for none (one toast names them all: a
+// second toast would only replace the first one's text).
 std::string UnlockedThemesText(const std::vector<DataTheme>& themes) {
     if (themes.empty()) return {};
     const I18NManager& i18n = I18NManager::Instance();
