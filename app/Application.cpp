@@ -322,7 +322,8 @@ int Application::Run() {
     }
     AddCoreCommands();
     AddTableCommands(driver_, *engine_,
-                     TableQueries{Quen::GameClockRunning, Quen::AutoCompleteOffered, Quen::GameSequencePending});
+                     TableQueries{Quen::GameClockRunning, Quen::AutoCompleteOffered, Quen::GameSequencePending,
+                                  Quen::WinCelebrating});
     AddScreenCommands(driver_);
     AddDialogCommands(driver_);
     AddRunningCommands(driver_);

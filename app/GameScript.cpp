@@ -295,6 +295,7 @@ void AddTableCommands(ScriptDriver& d, Eng::Engine& eng, TableQueries q) {
     d.AddDumpField("autoplay", [] { return ShareData::Game() ? ShareData::Game()->IsAutoPlay() : false; });
     d.AddDumpField("moving", [] { return AnyCardMoving(); });
     d.AddDumpField("autoComplete", [q] { return q.autoCompleteShown ? q.autoCompleteShown() : false; });
+    d.AddDumpField("celebrating", [q] { return q.celebrating ? q.celebrating() : false; });
 }
 
 }  // namespace App

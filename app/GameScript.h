@@ -16,6 +16,7 @@ struct TableQueries {
     std::function<bool()> clockRunning;      // the game clock runs
     std::function<bool()> autoCompleteShown; // the auto-complete button is offered
     std::function<bool()> sequencePending;   // a timed game sequence (deal, auto-complete) runs
+    std::function<bool()> celebrating;       // the won table's cards celebrate before the dialog
 };
 
 void AddTableCommands(ScriptDriver& driver, Eng::Engine& engine, TableQueries queries);

@@ -38,6 +38,8 @@ void AutoComplete::Start() {
     isRunning = true;
     showAutoButton = false;
     game->isAutoPlay = true;
+    // The button goes however the run was asked for.
+    EventManager::Instance().PostMessageData(MsgType::Game_ShowAutoComplete, false);
     runner_.Start(Run());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "play/AutoComplete.h"
+#include "play/GameManager.h"
 #include "play/GameSaveHelper.h"
 #include "play/HintCards.h"
 #include "play/MagicMove.h"
@@ -161,6 +162,11 @@ bool GameController::IsHoldingCards() const { return onTapped.has_value() || (mo
 void GameController::OnPointerDown(const Eng::PointerEvent& e) {
     // A sliding dialog shows no mask yet; the table waits until every dialog is closed.
     if (!UIMenu::TakesInput()) return;
+    // A press during the win's celebration only cuts it short; its click reaches nothing.
+    if (GameManager* manager = GameManager::Instance(); manager && manager->SkipCelebration()) {
+        pressOnCardOrStock_ = true;
+        return;
+    }
     StopAutoHint();
     StopUserHint();
     Eng::Node* pressed = e.pressHit ? e.pressHit : e.hit;

@@ -25,6 +25,7 @@
 #include "play/GameController.h"
 #include "play/GameSaveHelper.h"
 #include "play/QuTools.h"
+#include "play/WinCelebration.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
@@ -84,15 +85,15 @@ int32_t ClampToInt32(int64_t v) {
 // Long enough to be read while the win dialog opens.
 constexpr float kThemeToastSeconds = 3.0f;
 
-// Tells the player which themes a win has just unlocked (one toast names them all: a second toast
-// would only replace the first one's text).
-void ToastUnlockedThemes(const std::vector<DataTheme>& themes) {
-    if (themes.empty()) return;
+// The notice of the themes a win has just unlocked, empty for none (one toast names them all: a
+// second toast would only replace the first one's text).
+std::string UnlockedThemesText(const std::vector<DataTheme>& themes) {
+    if (themes.empty()) return {};
     const I18NManager& i18n = I18NManager::Instance();
     std::string names;
     for (const DataTheme& t : themes)
         names += (names.empty() ? "" : ", ") + i18n.Localize("theme.name_" + std::to_string(t.id));
-    UIToast::Show(i18n.Localize("theme.unlocked", {names}), kThemeToastSeconds);
+    return i18n.Localize("theme.unlocked", {names});
 }
 
 }  // namespace
@@ -369,6 +370,8 @@ bool GameManager::CloseTopUI() {
 void GameManager::OnEscapeKeyDown() {
     KitSeam& kit = KitSeam::Instance();
     if (kit.closeSelfAdDialog && kit.closeSelfAdDialog()) return;
+    // The back key cuts the win's celebration short, like a tap.
+    if (SkipCelebration()) return;
     if (CloseTopUI()) return;
     SaveGameData();
     if (kit.showQuit) {
@@ -607,6 +610,7 @@ void GameManager::GameWin() {
     data.type = logic->GetGameType();
     data.date = logic->GetDateTime();
 
+    std::string unlocked;  // told with the dialog, where the player looks
     {
         // The won state, today's result, the statistics and what the win unlocks reach the disk in
         // one flush: a kill leaves the game either still to finish or finished and counted.
@@ -615,15 +619,64 @@ void GameManager::GameWin() {
         today.UpdateResult(score, seconds, steps);
         statistics.Update(difficulty, true, steps, score, seconds);
         data.totalWin = statistics.GetTotalWin();
-        ToastUnlockedThemes(player.GetThemeList().UnlockByWins(data.totalWin));
+        unlocked = UnlockedThemesText(player.GetThemeList().UnlockByWins(data.totalWin));
     }
 
     EventManager::Instance().PostMessageData(MsgType::UI_Menu_State, false);
     if (auto& complete = KitSeam::Instance().levelComplete)
         complete(difficulty, logic->GetLevelCode(), logic->GetGameType(), score);
+
+    // Everything the win earned is stored above; the cards play it out before the dialog. The
+    // table plays by itself meanwhile, so no input, deal or menu screen comes in between.
+    if (!celebration_) celebration_ = node().AddComponent<WinCelebration>();
+    // A run still held (the finish may have won the table under it) goes back to its pile first.
+    if (gameController) gameController->ResetTappedCard();
+    CardGame* game = reg.currentGame;
+    if (game && celebration_->Play(CelebrationLayer(), CelebrationFloor(),
+                                   [this, data, unlocked] { ShowWinDialog(data, unlocked); })) {
+        game->isAutoPlay = true;
+        SoundManager::Instance().PlaySound(SoundRes::card_cascade);
+        return;
+    }
+    ShowWinDialog(data, unlocked);
+}
+
+void GameManager::ShowWinDialog(const UDGameScore& data, const std::string& notice) {
+    auto& reg = ShareData::Get();
+    if (reg.currentGame) reg.currentGame->isAutoPlay = false;
     for (Card* c : reg.cards)
         if (c) c->SetHidden(true);
     if (UIManager* ui = UIManager::Instance()) ui->Show<UIGameComplete>(data);
+    if (!notice.empty()) UIToast::Show(notice, kThemeToastSeconds);
 }
+
+Eng::Node* GameManager::CelebrationLayer() {
+    // A layer of its own just above the drag layer: the celebration never shares it with held cards.
+    Eng::Node* drag = gameController ? gameController->cardsParent : nullptr;
+    if (!drag || !drag->Parent()) return nullptr;
+    if (!celebrationLayer_) {
+        celebrationLayer_ = Eng::Node::Create("GameWinCardParent", drag->Parent());
+        celebrationLayer_->SetLocalPosition(drag->LocalPosition());
+    }
+    celebrationLayer_->SetSiblingIndex(drag->GetSiblingIndex() + 1);
+    return celebrationLayer_;
+}
+
+float GameManager::CelebrationFloor() const {
+    // Cards bounce on a bar along the bottom edge (portrait), or on the floating bar's top line
+    // (landscape), so that no bounce happens behind it.
+    const UIManager* ui = UIManager::Instance();
+    const UIMenu* menu = ui ? ui->GetUIView<UIMenu>() : nullptr;
+    Eng::Node* bar = menu && menu->IsActive() && menu->buttonsGo ? menu->buttonsGo->Find("Bar") : nullptr;
+    Eng::Engine* engine = Eng::CurrentEngine();
+    if (!bar || !bar->ActiveInHierarchy() || !engine) return 0;
+    const Eng::RectF r = bar->ScreenRect();
+    const float h = static_cast<float>(engine->GetScreen().Height());
+    return r.y + r.h >= 0.85f * h && r.y > 0.5f * h ? r.y : 0;
+}
+
+bool GameManager::IsCelebrating() const { return celebration_ && celebration_->IsRunning(); }
+
+bool GameManager::SkipCelebration() { return celebration_ && celebration_->Skip(); }
 
 }  // namespace Quen

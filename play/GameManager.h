@@ -34,6 +34,8 @@ namespace Quen {
 
 class GameController;
 class UILoadingScene;
+class WinCelebration;
+struct UDGameScore;
 
 class GameManager : public Eng::Component {
 public:
@@ -105,13 +107,23 @@ public:
     void HandleMagicWandVideoUse();
 
     void CheckNoMoreMove();
+    // Records the win at once, then lets the cards celebrate it; the dialog opens after that.
     void GameWin();
+    // The won table's cards are still celebrating (the win dialog is yet to open).
+    bool IsCelebrating() const;
+    // Cuts the celebration short (the dialog opens now); false when none runs.
+    bool SkipCelebration();
     // Counts the game being replaced as lost when it was under way.
     void UpdateStatistics();
 
 private:
     void AddListener();
     void StartNewGame(GameType type);
+    // The end of the win flow: the cards are hidden and the win dialog opens.
+    void ShowWinDialog(const UDGameScore& data, const std::string& notice);
+    Eng::Node* CelebrationLayer();
+    // The screen row the celebrating cards bounce on (0: the screen's bottom edge).
+    float CelebrationFloor() const;
     Eng::Task LayoutSequence(bool landscape);
     // Saves after a finished move, once the frame's bookkeeping (steps) is done.
     void RequestSave() { savePending_ = true; }
@@ -123,6 +135,8 @@ private:
     bool noMoreMoveCheckPending_ = false;  // asked while the player held cards
     Eng::TaskRunner startRunner_;   // a new player's first deal when there is no loading screen
     Eng::TaskRunner layoutRunner_;
+    WinCelebration* celebration_ = nullptr;  // on this node, made at the first win
+    Eng::Node* celebrationLayer_ = nullptr;  // where its cards fly; beside the drag layer
 };
 
 }  // namespace Quen

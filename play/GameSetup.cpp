@@ -43,11 +43,17 @@ int NoMoreMoveShownCount() {
     return logic ? logic->showNoMoreMoveCount : 0;
 }
 
+bool WinCelebrating() {
+    GameManager* m = GameManager::Instance();
+    return m && m->IsCelebrating();
+}
+
 bool GameSequencePending() {
     GameManager* m = GameManager::Instance();
     if (m && (!m->IsStartedUp() || m->IsStartUpPending())) return true;
     // A device turn the orientation tracker has yet to see may still change the layout.
     if (m && DeviceOrientationChange::TurnPending()) return true;
+    if (WinCelebrating()) return true;
     const AutoCompleteControl* ac = ShareData::Get().autoComplete;
     return ac && ac->IsRunning();
 }

@@ -28,8 +28,10 @@ GameManager* AttachGame(const GameSceneNodes& nodes);
 // For the script driver's dump and settle.
 bool GameClockRunning();        // the game clock runs
 bool AutoCompleteOffered();     // the auto-complete button is offered
-// Start-up, a layout change, a device turn not yet seen or the automatic finish has not ended.
+// Start-up, a layout change, a device turn not yet seen, the automatic finish or the win's
+// celebration has not ended.
 bool GameSequencePending();
+bool WinCelebrating();          // the won table's cards celebrate; the win dialog is yet to open
 int NoMoreMoveShownCount();     // no-more-moves dialogs opened in this game
 
 }  // namespace Quen

@@ -155,6 +155,8 @@ void GameLogic::TestIfWon() {
     SetGameState(GameState::Complete);
     if (reg.recordList) reg.recordList->Reset();
     game->OnGameEnd();
+    // A won table offers no auto-complete, from this moment on.
+    CheckForAutoCompleteButton();
 }
 
 void GameLogic::Reset() {

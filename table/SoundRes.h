@@ -19,9 +19,10 @@ struct SoundRes {
     static inline const std::string undo = "undo";
     static inline const std::string victory = "victory-wav";
     static inline const std::string card_fireworks = "card-fireworks";
+    static inline const std::string card_cascade = "card_cascade-wav";
 
     // Every effect, in the order above.
-    static const std::array<std::string, 13>& All();
+    static const std::array<std::string, 14>& All();
 };
 
 }  // namespace Quen

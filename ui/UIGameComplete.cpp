@@ -16,6 +16,7 @@
 #include "ui/SoundManager.h"
 #include "ui/UDGameScore.h"
 #include "ui/DialogFit.h"
+#include "ui/UIManager.h"
 
 namespace Quen {
 
@@ -110,6 +111,7 @@ void UIGameComplete::Layout() {
 void UIGameComplete::Active() {
     runner_.StopAll();
     closing_ = 0;
+    offerNextDeal_ = false;
     UIView::Active();
     if (uiAnimation) uiAnimation->Play(kClipOpen);
 }
@@ -132,7 +134,11 @@ void UIGameComplete::OnNewGame() {
     Hide();
 }
 
-void UIGameComplete::OnCloseClick() { Hide(); }
+void UIGameComplete::OnCloseClick() {
+    if (!isActived || IsClosing()) return;
+    offerNextDeal_ = true;
+    Hide();
+}
 
 void UIGameComplete::Hide() {
     if (!isActived || IsClosing()) return;
@@ -146,6 +152,10 @@ Eng::Task UIGameComplete::CloseAfterAnimation() {
     co_await Eng::Wait(kCloseWait);
     closing_ = 0;
     UIView::Hide();
+    // Nothing is left on the table but the felt: the way on is offered where the eye is.
+    GameLogic* logic = ShareData::Get().gameLogic;
+    if (offerNextDeal_ && logic && logic->IsWin())
+        if (UIManager* ui = UIManager::Instance()) ui->Show("UIStartGameBox");
 }
 
 bool UIGameComplete::IsClosing() const { return closing_ != 0 && runner_.IsRunning(closing_); }

@@ -6,7 +6,8 @@
 // Opening plays "AM_UI_GameWin_OP", whose event "OnOpenCallback" reaches the box's
 // UIGameCompleteOpCallback, which then lets the self-promotion icon show itself. Closing (either
 // button, or the back key) resets the score record, plays "AM_UI_GameWin_Close", and the dialog
-// stays open for 0.5 s more; clicks during that time are ignored.
+// stays open for 0.5 s more; clicks during that time are ignored. Its close button leaves a won
+// table with every card hidden, so the start box then opens to offer the next deal.
 //
 // A normal view on the back stack. Main thread only.
 #include <functional>
@@ -104,6 +105,7 @@ private:
     Eng::Node* newBest_ = nullptr;
     Eng::TaskRunner runner_;
     Eng::TaskId closing_ = 0;
+    bool offerNextDeal_ = false;  // closed by the close button
 };
 
 }  // namespace Quen

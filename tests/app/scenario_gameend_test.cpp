@@ -1,10 +1,12 @@
 // The end of a game and the start of the next through kills of the real program at chosen frames:
 // a new deal killed (or paused, then killed) at any frame of its animation resumes as the whole new
 // deal with the abandoned game counted once, and a winning move or an auto-complete killed at any
-// frame leaves the game either still to finish and uncounted or finished and counted, never half.
+// frame leaves the game either still to finish and uncounted or finished and counted, never half;
+// once the cards celebrate the win, it is counted already.
 //
 // Every kill lands on a frame boundary of the headless run, so the tests repeat exactly. They kill
-// at every 3rd frame of a deal and every 2nd of a win; SOL_KILL_EVERY_FRAME=1 takes every frame.
+// at every 3rd frame of a deal, every 2nd up to a win and every 24th of the celebration after it;
+// SOL_KILL_EVERY_FRAME=1 takes every frame.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -188,24 +190,36 @@ TEST_P(WinKill, LeavesTheGameToFinishOrFinishedAndCountedOnce) {
         ASSERT_TRUE(before["autoComplete"].get<bool>()) << "auto-complete is not offered";
     }
 
-    // The window: from the step to the win dialog.
+    // The window: from the step through the win and its celebration to the win dialog.
+    constexpr int kWindow = 480;
     auto refDir = CopyOf(base, "gameend-win-ref");
     std::string refScript = "settle\n" + step;
-    for (int i = 0; i < 120; ++i) refScript += WaitFrames(1) + "dump\n";
+    for (int i = 0; i < kWindow; ++i) refScript += WaitFrames(1) + "dump\n";
     GameRun ref = RunGame(refDir, refScript + "quit\n");
     ASSERT_EQ(ref.exitCode, 0) << Tail(ref.err);
-    int winFrames = 0;
-    while (winFrames < 120 && ref.dumps[winFrames]["gameComplete"].is_null()) ++winFrames;
-    ASSERT_LT(winFrames, 120) << "no win within two seconds";
+    ASSERT_EQ(ref.dumps.size(), static_cast<size_t>(kWindow));
+    int wonAt = 0;
+    while (wonAt < kWindow && !ref.dumps[wonAt]["isWin"].get<bool>()) ++wonAt;
+    int winFrames = wonAt;
+    while (winFrames < kWindow && ref.dumps[winFrames]["gameComplete"].is_null()) ++winFrames;
+    ASSERT_LT(winFrames, kWindow) << "no win dialog within eight seconds";
+    ASSERT_GT(winFrames, wonAt + 60) << "the win is celebrated before its dialog";
 
-    for (int frame = 0; frame <= winFrames + 4; frame += Stride(2)) {
+    std::vector<int> frames;
+    for (int frame = 0; frame <= wonAt + 4; frame += Stride(2)) frames.push_back(frame);
+    for (int frame = wonAt + 5; frame <= winFrames + 4; frame += Stride(24)) frames.push_back(frame);
+    for (int frame : frames) {
         SCOPED_TRACE(std::string(w.name) + ": killed at frame " + std::to_string(frame) + " of " +
-                     std::to_string(winFrames));
+                     std::to_string(winFrames) + " (won at " + std::to_string(wonAt) + ")");
         auto dir = CopyOf(base, "gameend-win-kill");
         GameRun killed = RunGame(dir, "settle\n" + step + WaitFrames(frame) + "kill\n");
         ASSERT_EQ(killed.exitCode, 0) << Tail(killed.err);
 
         const Counted c = CountedOnDisk(dir);
+        // The dump of a frame shows the table after that frame, which is where the kill lands.
+        if (frame > 0 && ref.dumps[frame - 1]["celebrating"].get<bool>()) {
+            EXPECT_EQ(c.state, 3) << "killed mid-celebration: the win is stored already";
+        }
         if (c.state == 3) {
             EXPECT_EQ(c.won, 1) << "a finished game is counted as a win";
             EXPECT_EQ(c.played, 1);

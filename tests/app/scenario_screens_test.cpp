@@ -92,10 +92,14 @@ void AddTour(ShotScript& s, const nlohmann::json& deal) {
     s.Shot("toast", "UIToast");
     s.Add("wait 1.5\nsettle");
 
-    for (size_t i = kOpening; i < moves.size(); ++i) s.Add("move " + moves[i].get<std::string>() + "\nsettle");
+    for (size_t i = kOpening; i + 1 < moves.size(); ++i) s.Add("move " + moves[i].get<std::string>() + "\nsettle");
+    s.Add("move " + moves.back().get<std::string>() + "\nwait 1.2");
+    s.Shot("win_celebration", "");
     s.Add("settle");
     s.Shot("win", "UIGameComplete");
     s.Add("press UIGameComplete.closeButton\nsettle");
+    s.Shot("win_closed", "UIStartGameBox");
+    s.Add("press UIStartGameBox.dailyButton\nsettle");
 
     s.Add("deck " + std::string(kDeadEndDeck) + "\nnewgame\nsettle");
     for (int i = 0; i < 24; ++i) s.Add("stock\nsettle");

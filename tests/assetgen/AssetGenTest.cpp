@@ -77,7 +77,7 @@ Listing readManifest(const fs::path& file) {
 const char* const SOUND_NAMES[] = {
     "achievement",        "card_error-wav",          "cardbacksite-wav", "draw_card1-wav", "draw_card3-wav",
     "main_menu_slide_in-wav", "main_menu_slide_out-wav", "new_deal-wav",  "new_record",     "place_card-wav",
-    "undo",               "victory-wav",             "card-fireworks",
+    "undo",               "victory-wav",             "card-fireworks",   "card_cascade-wav",
 };
 
 std::vector<std::string> expectedFiles() {

@@ -43,11 +43,11 @@ protected:
     std::filesystem::path root_;
 };
 
-TEST_F(SoundManagerTest, KnowsTheThirteenEffectsInOrder) {
+TEST_F(SoundManagerTest, KnowsTheFourteenEffectsInOrder) {
     const std::vector<std::string> expected = {
         "achievement",         "card_error-wav",       "cardbacksite-wav", "draw_card1-wav", "draw_card3-wav",
         "main_menu_slide_in-wav", "main_menu_slide_out-wav", "new_deal-wav", "new_record",  "place_card-wav",
-        "undo",                "victory-wav",          "card-fireworks",
+        "undo",                "victory-wav",          "card-fireworks",   "card_cascade-wav",
     };
     EXPECT_EQ(SoundManager::Instance().audioFileList, expected);
 }

@@ -313,6 +313,28 @@ Buffer fireworks() {
     return finish(out, 0.5);
 }
 
+// Win celebration: cards flicked off the foundations in a quick run, each landing with a few
+// ever closer, softer knocks, over a falling shower of bell notes; under two and a half seconds.
+Buffer cascade() {
+    Buffer out;
+    Noise jitter(91);
+    const Buffer knock = placeCard();
+    for (int k = 0; k < 20; ++k) {
+        const double at = k * 0.085 + 0.02 * jitter.unit();
+        addAt(out, flick(100 + k, 1400 + 600 * jitter.unit(), 4600 + 800 * jitter.unit()), at, 0.3);
+        double t = at + 0.28 + 0.08 * jitter.unit(), gap = 0.21, level = 0.22;
+        for (int b = 0; b < 3; ++b) {
+            addAt(out, knock, t, level);
+            t += gap, gap *= 0.68, level *= 0.55;
+        }
+    }
+    const int fall[] = {96, 93, 91, 88, 86, 84, 81, 79, 76, 74, 72, 69};
+    for (int k = 0; k < 12; ++k)
+        addAt(out, bell(note(fall[k]), 0.5, {{1, 0.6, 0.16}, {2, 0.12, 0.07}, {3, 0.04, 0.04}}), 0.04 + k * 0.15, 0.4);
+    out.resize(samples(2.45), 0.0f);
+    return finish(out, 0.45);
+}
+
 // Background music: eight chords of five seconds, a slow pad and a quiet arpeggio. Notes are
 // written modulo the loop length, so tails of the last chord ring into the first.
 Buffer music() {
@@ -387,6 +409,7 @@ void sounds(Output& out) {
     out.wav("Sound/undo", undoBlip());
     out.wav("Sound/victory-wav", victory());
     out.wav("Sound/card-fireworks", fireworks());
+    out.wav("Sound/card_cascade-wav", cascade());
     out.wav("Sound/bg_music", music());
 }
 
