@@ -10,6 +10,7 @@
 #include "kit/core/Broadcaster.h"
 #include "kit/core/KzLog.h"
 #include "kit/core/KzPlayerPrefs.h"
+#include "services/AndroidUtils.h"
 
 namespace Kz {
 
@@ -52,7 +53,8 @@ std::optional<AdEventForm> MapAdEvent(AdEvent e) {
 
 }  // namespace
 
-AnalyticsManager::AnalyticsManager() : self_(std::make_shared<AnalyticsManager*>(this)) {
+AnalyticsManager::AnalyticsManager()
+    : tabletTest_([] { return Svc::AndroidUtils::IsTablet(); }), self_(std::make_shared<AnalyticsManager*>(this)) {
     engine_ = Eng::CurrentEngine();
     if (engine_) {
         timeSource_ = [e = engine_] { return e->TimeExact(); };

@@ -9,9 +9,6 @@ namespace Kz {
 
 class FirebaseAnalytics : public AnalyticsAbstract {
 public:
-    // The name of the library's standard purchase event.
-    static constexpr const char* kPurchaseEvent = "purchase";
-
     // `firebaseReady`: whether the start-up driver's dependency check succeeded.
     explicit FirebaseAnalytics(bool firebaseReady) : firebaseReady_(firebaseReady) {}
 

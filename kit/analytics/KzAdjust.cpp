@@ -4,10 +4,10 @@
 
 #include "engine/Context.h"
 #include "kit/ads/MsgDefine.h"
-#include "kit/analytics/AdjustLink.h"
 #include "kit/analytics/KzAdjustKey.h"
 #include "kit/core/Broadcaster.h"
 #include "kit/core/KzLog.h"
+#include "services/Adjust.h"
 
 namespace Kz {
 
@@ -17,6 +17,42 @@ std::string NumberText(double v) {
     std::ostringstream s;
     s << v;
     return s.str();
+}
+
+Svc::Adjust& Library() { return Eng::Single<Svc::Adjust>(); }
+
+// The library's callbacks: they run on its worker thread and only log (KzLog takes any thread).
+void AttachCallbacks(Svc::AdjustConfig& config) {
+    config.eventSuccess = [](const Svc::AdjustEventSuccess& r) {
+        KzLog::Debug(KzAdjust::Tag, "EventSuccessCallback");
+        if (!r.message.empty()) KzLog::Debug(KzAdjust::Tag, "EventSuccessCallback Message: " + r.message);
+    };
+    config.eventFailure = [](const Svc::AdjustEventFailure& r) {
+        KzLog::Debug(KzAdjust::Tag, "EventFailureCallback");
+        if (!r.message.empty()) KzLog::Debug(KzAdjust::Tag, "EventFailureCallback Message: " + r.message);
+    };
+    config.sessionSuccess = [](const Svc::AdjustSessionSuccess& r) {
+        KzLog::Debug(KzAdjust::Tag, "SessionSuccessCallback");
+        if (!r.message.empty()) KzLog::Debug(KzAdjust::Tag, "SessionSuccessCallback Message: " + r.message);
+    };
+    config.sessionFailure = [](const Svc::AdjustSessionFailure& r) {
+        KzLog::Debug(KzAdjust::Tag, "SessionFailureCallback");
+        if (!r.message.empty()) KzLog::Debug(KzAdjust::Tag, "SessionFailureCallback Message: " + r.message);
+    };
+    config.deferredDeeplink = [](const std::string& link) {
+        KzLog::Debug(KzAdjust::Tag, "DeferredDeeplinkCallback");
+        if (!link.empty()) KzLog::Debug(KzAdjust::Tag, "DeferredDeeplinkCallback: " + link);
+        return true;
+    };
+    config.attributionChanged = [](const Svc::AdjustAttribution& a) {
+        KzLog::Debug(KzAdjust::Tag, "Attribution changed!");
+        const std::pair<const char*, const std::string*> fields[] = {
+            {"Tracker name: ", &a.trackerName}, {"Tracker token: ", &a.trackerToken}, {"Network: ", &a.network},
+            {"Campaign: ", &a.campaign},        {"Adgroup: ", &a.adgroup},            {"Creative: ", &a.creative},
+            {"Click label: ", &a.clickLabel}};
+        for (const auto& [label, value] : fields)
+            if (!value->empty()) KzLog::Debug(KzAdjust::Tag, label + *value);
+    };
 }
 
 }  // namespace
@@ -34,7 +70,15 @@ void KzAdjust::Init() {
     if (appToken.empty()) {
         KzLog::Error(Tag, "no valid app token; attribution is off");
     } else {
-        started_ = AdjustLink::Start(appToken);
+        Svc::AdjustConfig config;
+        config.appToken = appToken;
+        config.environment = Svc::AdjustEnvironment::Production;
+        config.allowSuppressLogLevel = true;
+        config.logLevel = Svc::AdjustLogLevel::Suppress;
+        AttachCallbacks(config);
+        Svc::Adjust& library = Library();
+        library.InitSdk(config);
+        started_ = library.Started();
     }
     std::weak_ptr<KzAdjust*> weak = self_;
     Broadcaster::AddListener<AdBase*, AdEvent>(MsgDefine::MESSAGE_ADSDK_EVENT, [weak](AdBase* ad, AdEvent e) {
@@ -51,12 +95,12 @@ void KzAdjust::TrackEvent(const std::string& eventName) {
         return;
     }
     KzLog::Debug(Tag, "trackEvent: " + eventName);
-    if (started_) AdjustLink::TrackEvent(eventName);
+    if (started_) Library().TrackEvent(Svc::AdjustEvent(eventName));
 }
 
 void KzAdjust::TrackImpressionDataAdmob(double revenue, const std::string& currency, const std::string& adSourceName) {
     const double units = revenue / 1000000.0;
-    if (started_) AdjustLink::TrackAdRevenue(kAdRevenueSource, units, currency, adSourceName);
+    if (started_) Library().TrackAdRevenue(Svc::AdjustAdRevenue{kAdRevenueSource, units, currency, adSourceName});
     KzLog::Debug(Tag, "trackAdRevenue: " + NumberText(units) + ",currency:" + currency + ",adSourceName:" + adSourceName);
 }
 
@@ -72,7 +116,7 @@ void KzAdjust::OnAdEvent(const AdBase*, AdEvent adEvent) {
 
 void KzAdjust::OnFcmTokenReceived(const std::string& token) {
     if (token.empty()) return;
-    if (started_) AdjustLink::SetPushToken(token);
+    if (started_) Library().SetPushToken(token);
     KzLog::Debug(Tag, "SetPushToken:");
 }
 

@@ -6,9 +6,9 @@
 
 #include "kit/analytics/AnalyticsManager.h"
 #include "kit/analytics/EventDefine.h"
-#include "kit/analytics/KzWallClock.h"
 #include "kit/core/KzLog.h"
 #include "kit/core/KzPlayerPrefs.h"
+#include "services/WallClock.h"
 
 namespace Kz {
 
@@ -65,7 +65,7 @@ KzGameAnalytics::KzGameAnalytics(std::function<std::int64_t()> nowSeconds) : now
     }
 }
 
-std::int64_t KzGameAnalytics::Now() const { return nowSeconds_ ? nowSeconds_() : KzWallClock::NowSeconds(); }
+std::int64_t KzGameAnalytics::Now() const { return nowSeconds_ ? nowSeconds_() : Svc::Clock().NowSeconds(); }
 
 bool KzGameAnalytics::LogFirstGameStart() {
     if (firstGameStart) return false;
