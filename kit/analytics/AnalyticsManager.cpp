@@ -93,8 +93,8 @@ void AnalyticsManager::Init(std::optional<Backends> items) {
         });
     }
     ready_ = true;
-    KzLog::Debug(Tag, "Init backends: " + std::to_string(analyticsList_.size()) +
-                          " ,cached events: " + std::to_string(_eventCacheList.size()));
+    KzLog::Debug(Tag, "Init backends: " + std::to_string(analyticsList_.size()) + " ,cached events: " +
+                          std::to_string(_eventCacheList.size()) + "; " + MESSAGE_ANALYTICS_INIT);
     Broadcaster::Broadcast<>(MESSAGE_ANALYTICS_INIT);
     Flush();
 }
