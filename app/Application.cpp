@@ -16,6 +16,7 @@
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
 #include "app/ScriptScreensB.h"
+#include "app/ScriptServices.h"
 #include "data/EventManager.h"
 #include "data/LevelManager.h"
 #include "data/MsgType.h"
@@ -29,6 +30,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameSetup.h"
+#include "services/WallClock.h"
 #include "table/AssetNames.h"
 #include "ui/UIMenu.h"
 #include "table/SoundRes.h"
@@ -126,6 +128,8 @@ bool Application::Start(std::string& error) {
     }
     const bool built = BuildGame(std::move(go), game_, error);
     engine_ = game_.engine;
+    // The window lives in real time; headless runs keep the simulated clock so they repeat.
+    if (built) Svc::Clock().UseRealTime(!options_.headless);
     return built;
 }
 
@@ -323,6 +327,7 @@ int Application::Run() {
     AddDialogCommands(driver_);
     AddRunningCommands(driver_);
     AddRectsDump(driver_);
+    AddServiceCommands(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

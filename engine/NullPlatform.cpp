@@ -114,7 +114,13 @@ SoundId NullPlatform::LoadSound(const std::string& wavPath) {
     return nextSound_++;
 }
 
+std::vector<std::string> NullPlatform::LogLines() const {
+    std::lock_guard lock(logMu_);
+    return logLines_;
+}
+
 void NullPlatform::Log(const std::string& line) {
+    std::lock_guard lock(logMu_);
     logLines_.push_back(line);
     if (logLines_.size() > 10000) logLines_.erase(logLines_.begin(), logLines_.begin() + 5000);
     if (echo_) {

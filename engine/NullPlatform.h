@@ -3,7 +3,8 @@
 // and benchmarks. Textures get ids and the size from the PNG header (64 x 64 for other files);
 // a missing file gives 0 and a log line. Text is measured approximately (0.55 em per
 // character, 1.2 em high) and "rendered" into an id. Presented frames are kept for inspection.
-// Main thread only.
+// Main thread only, but for Log, which worker threads reach through the engine's log.
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,8 @@ public:
     void SetMetrics(const ScreenMetrics& m) { metrics_ = m; }
     const std::vector<DrawItem>& LastFrame() const { return lastFrame_; }
     int PresentCount() const { return presents_; }
-    const std::vector<std::string>& LogLines() const { return logLines_; }
+    // A copy: lines may arrive from other threads through the engine's log.
+    std::vector<std::string> LogLines() const;
     void SetEcho(bool on) { echo_ = on; }  // copy log lines to stderr
     int LiveTextures() const { return static_cast<int>(textures_.size()); }
 
@@ -60,6 +62,7 @@ private:
     SoundId nextSound_ = 1;
     double clock_ = 0;
     bool echo_ = false;
+    mutable std::mutex logMu_;  // its own lines and the log's meet here from any thread
     std::vector<std::string> logLines_;
 };
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "engine/Engine.h"
 #include "engine/JsonText.h"
 #include "kit/core/KzLog.h"
 #include "services/ServiceConfig.h"
@@ -68,9 +69,26 @@ std::string Text(const nlohmann::json& j, const char* key, const char* fallback)
 Adjust::Adjust()
     : writer_(std::make_unique<JsonlWriter>(DataFile(kFileName))), statePath_(DataFile(kStateFile)) {
     LoadState();
+    engine_ = Eng::CurrentEngine();
+    if (engine_) pauseId_ = engine_->GetScreen().onPause.Add([this](bool paused) { OnPause(paused); });
 }
 
-Adjust::~Adjust() { Stop(); }
+Adjust::~Adjust() {
+    if (engine_) engine_->GetScreen().onPause.Remove(pauseId_);
+    Stop();
+}
+
+void Adjust::OnPause(bool paused) {
+    if (!started_) return;
+    const std::int64_t now = Clock().NowSeconds();
+    if (paused) {
+        pausedAt_ = now;
+        return;
+    }
+    if (pausedAt_ >= 0 && now - pausedAt_ >= kSessionInterval && Config().Get("adjust.available", true))
+        TrackSession(Clock().NowMs());
+    pausedAt_ = -1;
+}
 
 void Adjust::Stop() {
     worker_.Stop();
@@ -161,28 +179,9 @@ void Adjust::InitSdk(const AdjustConfig& config) {
     line["install"] = firstInstall;
     Write(std::move(line));
 
-    const bool fail = Config().Get("adjust.fail", false);
-    const double sessionDelay = Config().Get("adjust.sessionDelay", 0.5);
-    const std::int64_t sessionMs = now + static_cast<std::int64_t>(sessionDelay * 1000);
-    worker_.Run(sessionDelay, [this, fail, sessionMs] {
-        nlohmann::json l = Line("session", sessionMs);
-        l["result"] = fail ? "failure" : "success";
-        writer_->Append(l);
-        std::unique_lock lock(mu_);
-        const std::string ts = WallClock::LocalIsoOf(sessionMs);
-        if (fail) {
-            auto cb = config_.sessionFailure;
-            AdjustSessionFailure f{"Session failed (the stand-in was asked to fail)", ts, adid_, true};
-            lock.unlock();
-            if (cb) cb(f);
-        } else {
-            auto cb = config_.sessionSuccess;
-            AdjustSessionSuccess s{"Session tracked", ts, adid_};
-            lock.unlock();
-            if (cb) cb(s);
-        }
-    });
+    TrackSession(now);
 
+    const bool fail = Config().Get("adjust.fail", false);
     bool attributed = false;
     {
         std::lock_guard lock(mu_);
@@ -215,6 +214,30 @@ void Adjust::InitSdk(const AdjustConfig& config) {
         writer_->Append(l);
         if (cb) cb(at);
         if (!deeplink.empty() && deep) deep(deeplink);
+    });
+}
+
+void Adjust::TrackSession(std::int64_t now) {
+    const bool fail = Config().Get("adjust.fail", false);
+    const double sessionDelay = Config().Get("adjust.sessionDelay", 0.5);
+    const std::int64_t sessionMs = now + static_cast<std::int64_t>(sessionDelay * 1000);
+    worker_.Run(sessionDelay, [this, fail, sessionMs] {
+        nlohmann::json l = Line("session", sessionMs);
+        l["result"] = fail ? "failure" : "success";
+        writer_->Append(l);
+        std::unique_lock lock(mu_);
+        const std::string ts = WallClock::LocalIsoOf(sessionMs);
+        if (fail) {
+            auto cb = config_.sessionFailure;
+            AdjustSessionFailure f{"Session failed (the stand-in was asked to fail)", ts, adid_, true};
+            lock.unlock();
+            if (cb) cb(f);
+        } else {
+            auto cb = config_.sessionSuccess;
+            AdjustSessionSuccess s{"Session tracked", ts, adid_};
+            lock.unlock();
+            if (cb) cb(s);
+        }
     });
 }
 

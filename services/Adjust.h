@@ -7,7 +7,8 @@
 // push token is written only as its SHA-256 digest.
 //
 // Callbacks come late, from the stand-in's own worker thread, as the library's do: the session
-// callback after start, the event callbacks after each event, and the attribution callback once per
+// callback after start and after a return from the background of 30 minutes or more of wall
+// clock, the event callbacks after each event, and the attribution callback once per
 // install (remembered in the data folder, adjust.json). Destroying the stand-in (or Stop) joins
 // that thread first, so no callback runs after it; an owner of callbacks that ends earlier calls
 // Stop.
@@ -29,6 +30,8 @@
 
 #include "services/JsonlWriter.h"
 #include "services/Worker.h"
+
+namespace Eng { class Engine; }
 
 namespace Svc {
 
@@ -103,7 +106,10 @@ public:
     void Stop();
 
 private:
+    static constexpr std::int64_t kSessionInterval = 30 * 60;  // seconds in the background
     nlohmann::json Line(const char* kind, std::int64_t ms) const;
+    void TrackSession(std::int64_t now);
+    void OnPause(bool paused);
     void Write(nlohmann::json line);
     bool Available(const char* call) const;
     void LoadState();
@@ -114,6 +120,9 @@ private:
     bool started_ = false;
     bool attributed_ = false;
     std::string adid_;
+    std::int64_t pausedAt_ = -1;  // wall clock seconds, while in the background
+    Eng::Engine* engine_ = nullptr;
+    int pauseId_ = 0;
     std::mutex mu_;  // the callbacks and the install state, which the worker reads
     AdjustConfig config_;
     Worker worker_{"adjust"};  // last: joined before anything else goes

@@ -27,12 +27,16 @@ JsonlWriter::~JsonlWriter() {
 bool JsonlWriter::Open() {
     if (fd_ >= 0) return true;
     if (failed_) return false;
-    fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (path_.empty()) {
+        // A store kept in memory only (tests, tools): there is nowhere to keep the lines.
+        failed_ = true;
+        Kz::KzLog::Info(kTag, "no data folder; event lines are not kept");
+        return false;
+    }
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         failed_ = true;
-        Kz::KzLog::Error(kTag, "cannot write " + (path_.empty() ? std::string("(no data folder)") : path_) +
-                                   (errno ? std::string(": ") + std::strerror(errno) : "") +
-                                   "; its lines are dropped");
+        Kz::KzLog::Error(kTag, "cannot write " + path_ + ": " + std::strerror(errno) + "; its lines are dropped");
         return false;
     }
     // A torn line left by a kill would join the next line; cut it off.

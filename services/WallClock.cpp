@@ -37,6 +37,16 @@ std::tm LocalTm(std::int64_t unixSeconds) {
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 }  // namespace
 
+std::int64_t LocalDate::DayNumber() const {
+    // The civil-from-days inverse on a calendar whose years begin in March.
+    const std::int64_t y = year - (month <= 2);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 WallClock::WallClock() {
     const std::string& dir = Config().DataDir();
     if (!dir.empty()) path_ = (std::filesystem::path(dir) / kFileName).string();

@@ -15,6 +15,8 @@ namespace Svc {
 struct LocalDate {
     int year = 1970, month = 1, day = 1;
     bool operator==(const LocalDate&) const = default;
+    // Days since 1970-01-01 (negative before): the difference of two is the days between them.
+    std::int64_t DayNumber() const;
 };
 
 class WallClock {

@@ -9,6 +9,7 @@
 
 #include "services/Adjust.h"
 #include "services/ServiceConfig.h"
+#include "services/WallClock.h"
 #include "tests/services/ServicesFixture.h"
 
 using namespace SvcTest;
@@ -89,6 +90,24 @@ TEST(Adjust, CallbacksComeLateFromAWorkerAndTheAttributionOncePerInstall) {
     auto lines = env.Lines(Svc::Adjust::kFileName);
     EXPECT_EQ(Kind(lines, "attribution").size(), 1u);
     EXPECT_EQ(Kind(lines, "start").back()["install"], false);
+}
+
+TEST(Adjust, AReturnAfterHalfAnHourOfWallClockIsANewSession) {
+    Env env(FreshDir("adjust-resume"), kDelays);
+    auto seen = std::make_shared<Seen>();
+    Svc::Adjust adjust;
+    adjust.InitSdk(Config(seen));
+    env.Seconds(3);
+    auto pauseFor = [&](std::int64_t seconds) {
+        env.engine->GetScreen().NotifyPause(true);
+        Svc::Clock().Advance(seconds);  // `clock` while the phone lies untouched
+        env.engine->GetScreen().NotifyPause(false);
+        env.Seconds(1);
+    };
+    pauseFor(29 * 60);
+    pauseFor(30 * 60);
+    auto sessions = Kind(env.Lines(Svc::Adjust::kFileName), "session");
+    EXPECT_EQ(sessions.size(), 2u);  // the start's and the one after 30 minutes
 }
 
 TEST(Adjust, TokensAreCheckedAndBadOnesTrackNothing) {

@@ -104,3 +104,17 @@ TEST(WallClock, LocalDatesAndIsoFollowTheTimeZone) {
     EXPECT_EQ(Svc::WallClock::LocalDateOf(t), (Svc::LocalDate{2025, 1, 1}));
     EXPECT_EQ(Svc::WallClock::LocalIsoOf(-1), "1969-12-31T18:59:59.999-05:00");
 }
+
+TEST(WallClock, DayNumbersCountCalendarDays) {
+    struct Case {
+        Svc::LocalDate a, b;
+        std::int64_t days;
+    } cases[] = {
+        {{1970, 1, 1}, {1970, 1, 1}, 0},   {{2025, 1, 1}, {2025, 1, 11}, 10},
+        {{2024, 2, 28}, {2024, 3, 1}, 2},  // a leap year
+        {{2100, 2, 28}, {2100, 3, 1}, 1},  // a century without one
+        {{2024, 12, 31}, {2025, 1, 1}, 1}, {{1969, 12, 31}, {1970, 1, 1}, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.b.DayNumber() - c.a.DayNumber(), c.days) << c.a.year << "-" << c.a.month;
+    EXPECT_EQ((Svc::LocalDate{2025, 1, 1}).DayNumber(), 20089);
+}

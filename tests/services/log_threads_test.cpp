@@ -6,7 +6,10 @@
 #include <set>
 #include <thread>
 
+#include "engine/Context.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NullPlatform.h"
 #include "kit/core/KzLog.h"
 
 TEST(KzLogThreads, LinesFromWorkersReachTheDumpWholeAndOnce) {
@@ -44,4 +47,22 @@ TEST(KzLogThreads, LinesFromWorkersReachTheDumpWholeAndOnce) {
     EXPECT_EQ(taken.size(), static_cast<size_t>(kThreads * kLines));
     EXPECT_EQ(unique.size(), taken.size());
     Eng::Log::SetSink(std::move(previous));
+}
+
+TEST(KzLogThreads, PlatformLinesOfTheMainThreadMeetWorkerLines) {
+    // The engine's sink hands worker lines to the platform while the main thread's own platform
+    // lines (a missing texture) go to it directly.
+    Eng::Context context;
+    auto& engine = context.Get<Eng::Engine>();
+    auto& platform = static_cast<Eng::NullPlatform&>(engine.GetPlatform());
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 200 && !stop; ++i) Kz::KzLog::Info("[Kz.Adjust]", "from the worker");
+    });
+    for (int i = 0; i < 200; ++i) platform.LoadTexture("/no/such/texture.png");
+    stop = true;
+    worker.join();
+    int mainLines = 0;
+    for (const auto& l : platform.LogLines()) mainLines += l.find("cannot open texture") != std::string::npos;
+    EXPECT_EQ(mainLines, 200);
 }
