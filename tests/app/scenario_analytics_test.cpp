@@ -3,6 +3,7 @@
 // dependency check, twenty minutes of play and the no-more-moves dialog's buttons.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/app/AnalyticsFiles.h"
@@ -146,6 +147,59 @@ TEST(AnalyticsScenario, TheNoMoreMovesNewGameButtonLogsItsEventAndFirebaseDropsI
     const Strings names = AnalyticsNames(dir);
     for (const auto& name : names) EXPECT_EQ(name.find(':'), std::string::npos) << name;
     EXPECT_EQ(CountOf(names, "Level_Start"), 2) << "the dead end and the new game";
+}
+
+}  // namespace
+
+namespace {
+
+// Central European time with its summer time, written out so no zone database is needed.
+class ScopedTz {
+public:
+    explicit ScopedTz(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", tz, 1);
+    }
+    ~ScopedTz() {
+        if (old_.empty()) ::unsetenv("TZ");
+        else ::setenv("TZ", old_.c_str(), 1);
+    }
+
+private:
+    std::string old_;
+};
+
+// The analytics lines of a dump as "name" or "name=value" for a one-number event.
+Strings Sent(const Json& dump) {
+    Strings out;
+    for (const auto& l : dump["analytics"]) {
+        std::string s = l.value("name", "");
+        const Json& p = l["params"];
+        if (p.is_object() && p.size() == 1 && p.begin()->is_number()) s += "=" + std::to_string(p.begin()->get<int>());
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(AnalyticsScenario, ReturnDaysCountLocalCalendarDaysFromTheFirstGame) {
+    ScopedTz tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    auto dir = FreshDir("analytics-days");
+    const std::string back = "pause\nresume\nwait 1\ndump\n";
+    GameRun run = RunGame(dir, "settle\nwait 1\ndump\nclock 10d\n" + back + back + "clock 3d\n" + back + "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
+    ASSERT_EQ(run.dumps.size(), 4u);
+    EXPECT_EQ(Sent(run.dumps[0]), (Strings{"Level_Start", "First_Game_Start"}));
+    EXPECT_EQ(Sent(run.dumps[1]), Strings{"day7_login=11"});
+    EXPECT_EQ(Sent(run.dumps[2]), Strings{}) << "once per install";
+    EXPECT_EQ(Sent(run.dumps[3]), Strings{"day14_login=14"});
+}
+
+TEST(AnalyticsScenario, TheWallClockJumpingTenDaysIsNoPlayTime) {
+    auto dir = FreshDir("analytics-clockjump");
+    GameRun run = RunGame(dir, "settle\nclock 10d\nwait 2\ndump\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
+    ASSERT_EQ(run.dumps.size(), 1u);
+    for (const auto& name : Sent(run.dumps[0])) EXPECT_EQ(name.rfind("GameTimeMore", 0), std::string::npos) << name;
 }
 
 }  // namespace
