@@ -55,10 +55,11 @@ std::size_t Worker::Pending() const {
 void Worker::Advance(double now) {
     std::unique_lock lock(mu_);
     now_ = std::max(now_, now);
-    cv_.notify_all();
     auto settled = [&] {
         return stop_ || (!running_ && std::none_of(items_.begin(), items_.end(), [&](const Item& i) { return i.due <= now_; }));
     };
+    if (settled()) return;  // most frames: nothing to wake the thread for
+    cv_.notify_all();
     if (!cv_.wait_for(lock, kFrameWait, settled))
         Kz::KzLog::Warning("[Svc]", std::string(name_) + " worker is late; the frame goes on");
 }
