@@ -11,8 +11,16 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "kit/analytics/AnalyticsManager.h"
+#include "kit/analytics/FirebaseAnalytics.h"
+#include "kit/core/KzLog.h"
 #include "play/GameSetup.h"
+#include "services/Firebase.h"
+#include "table/GameLogic.h"
+#include "table/KitSeam.h"
 #include "table/Prefab.h"
+#include "table/ShareData.h"
+#include "table/SolitaireAnalytics.h"
 #include "table/TableSeams.h"
 #include "ui/UIViews.h"
 
@@ -45,6 +53,7 @@ bool BuildGame(GameOptions options, Game& game, std::string& error) {
     if (options.dealLibrary) Quen::InstallDealLibrary();
     if (!options.deal.empty()) DealAlways(options.deal);
     if (!options.attach) return true;
+    InstallKitAnalytics();
     game.manager = Quen::AttachGame(Quen::GameSceneNodes{game.scene.table, game.scene.persistent, game.scene.canvases});
     if (!game.manager) {
         error = "the game could not be attached to the scene";
@@ -58,6 +67,45 @@ Game BuildGame(GameOptions options) {
     std::string error;
     if (!BuildGame(std::move(options), game, error)) throw std::runtime_error(error);
     return game;
+}
+
+void InstallKitAnalytics() {
+    using Quen::SolitaireAnalytics;
+    Quen::KitSeam& kit = Quen::KitSeam::Instance();
+    kit.analyticsInit = [] {
+        SolitaireAnalytics::Instance().Init();
+        StartAnalyticsDispatch();
+    };
+    kit.levelStart = [](int32_t difficulty, int32_t code, Quen::GameType type) {
+        SolitaireAnalytics::Instance().LevelStart(difficulty, code, type);
+    };
+    kit.levelReplay = [](int32_t difficulty, int32_t code, Quen::GameType type) {
+        SolitaireAnalytics::Instance().LevelReplay(difficulty, code, type);
+    };
+    kit.levelComplete = [](int32_t difficulty, int32_t code, Quen::GameType type, int32_t score) {
+        SolitaireAnalytics::Instance().LevelComplete(difficulty, code, type, score);
+    };
+    // The deal on the table names the wand's level, also for a game resumed from the last run.
+    kit.useMagicWand = [](Quen::GameType type) {
+        const Quen::GameLogic* logic = Quen::ShareData::Get().gameLogic;
+        SolitaireAnalytics::Instance().UseMagicWand(logic ? logic->GetLevelCode() : 0, type);
+    };
+    kit.rvMagicWand = [](const std::string& action) { SolitaireAnalytics::Instance().RVMagicWand(action); };
+    kit.analyticsEvent = [](const std::string& name) { Kz::AnalyticsManager::Instance().OnEvent(name); };
+}
+
+void StartAnalyticsDispatch() {
+    static constexpr const char* kTag = "[Kz.Ads]";
+    Kz::KzLog::Info(kTag, "Init...Firebase CheckAndFixDependenciesAsync...");
+    Eng::Single<Svc::FirebaseApp>().CheckAndFixDependenciesAsync([](Svc::DependencyStatus status) {
+        const bool ready = status == Svc::DependencyStatus::Available;
+        if (!ready) Kz::KzLog::Error(kTag, "Could not resolve all Firebase dependencies: UnavailableOther");
+        Kz::KzLog::Info(kTag, std::string("Init...Firebase IsFirebaseRady: ") + (ready ? "True" : "False"));
+        Kz::KzLog::Info(kTag, "Init...InitAnalytics...");
+        Kz::AnalyticsManager::Backends backends;
+        if (ready) backends.push_back(std::make_shared<Kz::FirebaseAnalytics>(true));
+        Kz::AnalyticsManager::Instance().Init(std::move(backends));
+    });
 }
 
 void DealAlways(std::vector<int32_t> cardIds, int32_t code) {

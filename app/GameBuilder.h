@@ -52,6 +52,17 @@ bool BuildGame(GameOptions options, Game& game, std::string& error);
 // For tests: BuildGame, failing loudly (std::runtime_error) when the game cannot be built.
 Game BuildGame(GameOptions options);
 
+// Fills the game's meeting place with the kit (table/KitSeam.h) with the game's analytics: start-up
+// (which also starts the analytics dispatch, below), the deal, replay, win and magic-wand reports
+// and the no-more-moves dialog's events. BuildGame calls it before the game is attached.
+void InstallKitAnalytics();
+
+// Brings up the analytics dispatch until the kit's start-up driver does: runs Firebase's dependency
+// check and then always initialises the dispatcher, with the Firebase backend when the check
+// succeeded and with no backend when it failed, so the cached events drain,
+// "MESSAGE_ANALYTICS_INIT" fires and return days still count.
+void StartAnalyticsDispatch();
+
 // Makes every new game deal `cardIds` (52 ids in dealing order) with deal code `code`.
 void DealAlways(std::vector<int32_t> cardIds, int32_t code = 1000);
 

@@ -25,6 +25,10 @@ struct KitSeam {
     std::function<void(int32_t difficulty, int32_t levelCode, GameType type)> levelReplay;
     std::function<void(int32_t difficulty, int32_t levelCode, GameType type, int32_t score)> levelComplete;
     std::function<void(GameType type)> useMagicWand;
+    // The rewarded video for the magic wand: "Watch" as it starts, "Finished" when it ends.
+    std::function<void(const std::string& action)> rvMagicWand;
+    // A plain event to every analytics backend (the no-more-moves dialog's buttons).
+    std::function<void(const std::string& eventName)> analyticsEvent;
 
     // Ads (GameAdHelper, AdLogicManager): starts the kit; closes an open self-promotion dialog
     // (true when one was open); shows the quit prompt.

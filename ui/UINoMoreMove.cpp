@@ -126,10 +126,10 @@ bool UINoMoreMove::IsClosing() const { return closing_ != 0 && runner_.IsRunning
 
 void UINoMoreMove::OnVideoClick() {
     if (IsClosing() || waitingForVideo_) return;
-    // Analytics seam: AnalyticsManager::OnEvent("NoMoreMove:VideoMagicWand").
     KitSeam& video = KitSeam::Instance();
+    if (video.analyticsEvent) video.analyticsEvent("NoMoreMove:VideoMagicWand");
     if (!video.IsVideoReady() || !video.showVideo) return;
-    // Analytics seam: SolitaireAnalytics::RVMagicWand("Watch").
+    if (video.rvMagicWand) video.rvMagicWand("Watch");
     waitingForVideo_ = true;
     Eng::NodeRef self(GetNode());
     video.showVideo([self, this](bool) {
@@ -140,14 +140,14 @@ void UINoMoreMove::OnVideoClick() {
 
 void UINoMoreMove::OnVideoDone() {
     waitingForVideo_ = false;
-    // Analytics seam: SolitaireAnalytics::RVMagicWand("Finished").
+    if (auto& rv = KitSeam::Instance().rvMagicWand) rv("Finished");
     EventManager::Instance().PostMessage(MsgType::UI_MagicWand_VideoUse);
     Hide();
 }
 
 void UINoMoreMove::OnUseClick() {
     if (IsClosing()) return;
-    // Analytics seam: AnalyticsManager::OnEvent("NoMoreMove:UseMagicWand").
+    if (auto& event = KitSeam::Instance().analyticsEvent) event("NoMoreMove:UseMagicWand");
     EventManager::Instance().PostMessage(MsgType::UI_MagicWand_Use);
     Hide();
 }
@@ -161,7 +161,7 @@ void UINoMoreMove::OnUndoClick() {
 
 void UINoMoreMove::OnNewGameClick() {
     if (IsClosing()) return;
-    // Analytics seam: AnalyticsManager::OnEvent("NoMoreMove:NewGame").
+    if (auto& event = KitSeam::Instance().analyticsEvent) event("NoMoreMove:NewGame");
     EventManager::Instance().PostMessage(MsgType::UI_Menu_NewWinableGame);
     // Ad seam: GameAdHelper::ShowInterstitial().
     Hide();
