@@ -24,8 +24,10 @@ namespace {
 
 std::string Tail(const std::string& s) { return s.substr(s.size() > 3000 ? s.size() - 3000 : 0); }
 
-std::string WinDeal(const Json& deal) {
-    std::string s = "deck " + TestSupport::JoinIds(deal["cards"]) + "\nnewgame\nsettle\n";
+// Closing the win dialog opens the start box, so every deal after the first starts from there.
+std::string WinDeal(const Json& deal, bool first = true) {
+    std::string s = "deck " + TestSupport::JoinIds(deal["cards"]) +
+                    (first ? "\nnewgame\nsettle\n" : "\npress UIStartGameBox.newGameButton\nsettle\n");
     for (const auto& m : deal["moves"]) s += "move " + m.get<std::string>() + "\nsettle\n";
     return s + "settle\npress UIGameComplete.closeButton\nsettle\n";
 }
@@ -46,7 +48,7 @@ TEST(AnalyticsScenario, FiveWinsSendTheirMilestonesOnceAndAttributionAtOneThreeA
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir("analytics-wins");
     std::string script = "pref Setting_Difficulty 1\nsettle\n";
-    for (int i = 0; i < 5; ++i) script += WinDeal(deal);
+    for (int i = 0; i < 5; ++i) script += WinDeal(deal, i == 0);
     GameRun run = RunGame(dir, script + "wait 1\nquit\n");
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
 
