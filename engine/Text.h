@@ -56,6 +56,10 @@ public:
 
     // The unwrapped text's size in reference units (approximate without a platform).
     Vec2 PreferredSize();
+    // What the last Draw showed: its lines after wrapping and its shrink-to-fit scale (1 when it
+    // fits); no lines and scale 1 before the first Draw.
+    std::vector<std::string> DrawnLines() const;
+    float DrawnScale() const { return drawnScale_; }
 
     // The context's key resolver, installed by the localization system.
     static void SetKeyResolver(KeyResolver resolver);
@@ -90,6 +94,7 @@ private:
     Platform* renderedWith_ = nullptr;
     int renderedPixelSize_ = 0;
     float renderedBoxWidth_ = -1;
+    float drawnScale_ = 1;
     bool dirty_ = true;
 };
 
