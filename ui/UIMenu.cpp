@@ -208,9 +208,13 @@ void UIMenu::SetMenuState(bool value) {
     }
     handle->SetActive(true);
     if (grip_) {
-        grip_->SetLocalPosition(Eng::Vec3{0, -kGripDrop, 0});
-        Eng::Tween::MoveLocal(grip_, Eng::Vec3{0, 0, 0}, kSlideTime);
+        grip_->SetAnchoredPosition({0, -kGripDrop});
+        Eng::Tween::MoveAnchored(grip_, {0, 0}, kSlideTime);
     }
+}
+
+bool UIMenu::IsSliding() const {
+    return (buttonsGo && Eng::Tween::IsTweening(buttonsGo)) || (grip_ && Eng::Tween::IsTweening(grip_));
 }
 
 void UIMenu::OnHandle() {

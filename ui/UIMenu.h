@@ -87,6 +87,8 @@ public:
     void Active() override;
 
     void SetMenuState(bool value);
+    // The buttons are sliding away or back (or the handle rising).
+    bool IsSliding() const;
     void UpdateBackdrop();
     void UpdateCardStyle();
     // Switches the background music on or off (nothing plays without an audio device).
