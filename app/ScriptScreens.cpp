@@ -203,6 +203,12 @@ void AddScreenCommands(ScriptDriver& driver) {
         bool loadingShown = loading && (loading->IsRunning() || loading->GetNode()->ActiveInHierarchy());
         return loadingShown || BoxAnimating();
     });
+    // The menu bar sliding away or back, and its handle rising.
+    driver.AddBusyCheck([] {
+        auto* ui = Quen::UIManager::Instance();
+        const Quen::UIMenu* menu = ui ? ui->GetUIView<Quen::UIMenu>() : nullptr;
+        return menu && menu->IsSliding();
+    });
 }
 
 }  // namespace App

@@ -21,11 +21,14 @@ struct DataTheme {
     std::int32_t win = 0;
     bool inUse = false;      // the selected theme; set by the list at load, not taken from the file
     std::int32_t sort = 0;   // display order, ascending
+    // The menu bar's and score bar's colour over this theme's felt, "#RRGGBBAA"; empty for the
+    // style sheet's "@bar".
+    std::string barColor;
 
     bool IsUnlocked() const { return state == STATE_UNLOCKED; }
     bool operator==(const DataTheme&) const = default;
 };
 
-KZ_JSON_RECORD(DataTheme, id, thumbnail, gameBg, cardBg, cardStyle, state, win, inUse, sort)
+KZ_JSON_RECORD(DataTheme, id, thumbnail, gameBg, cardBg, cardStyle, state, win, inUse, sort, barColor)
 
 }  // namespace Quen

@@ -263,6 +263,13 @@ void Text::Rebuild(Platform& p, int pixelSize, float boxWidthPx, float boxHeight
     }
 }
 
+std::vector<std::string> Text::DrawnLines() const {
+    std::vector<std::string> out;
+    out.reserve(lines_.size());
+    for (const Line& l : lines_) out.push_back(l.utf8);
+    return out;
+}
+
 Vec2 Text::PreferredSize() {
     Engine* e = CurrentEngine();
     float w = 0, h = 0;
@@ -340,6 +347,7 @@ void Text::Draw(DrawContext& ctx) {
     totalH += lineSpacing * static_cast<float>(lines_.size() - 1);
     float k = 1;
     if (shrink_ && maxW > 0 && totalH > 0 && r.w > 0 && r.h > 0) k = std::min({1.0f, r.w / maxW, r.h / totalH});
+    drawnScale_ = k;
 
     const int col = static_cast<int>(align_) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(align_) / 3;  // 0 upper, 1 middle, 2 lower

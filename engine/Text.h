@@ -58,6 +58,10 @@ public:
 
     // The unwrapped text's size in reference units (approximate without a platform).
     Vec2 PreferredSize();
+    // What the last Draw showed: its lines after wrapping and its shrink-to-fit scale (1 when it
+    // fits); no lines and scale 1 before the first Draw.
+    std::vector<std::string> DrawnLines() const;
+    float DrawnScale() const { return drawnScale_; }
 
     // Where Draw puts the text at this canvas scale: the lines' box in the node's local
     // reference units, the shrink-to-fit scale, and the lines as wrapped.
@@ -103,6 +107,7 @@ private:
     int renderedPixelSize_ = 0;
     float renderedBoxWidth_ = -1;
     float renderedBoxHeight_ = -1;
+    float drawnScale_ = 1;
     bool dirty_ = true;
 };
 

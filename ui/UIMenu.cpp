@@ -1,5 +1,7 @@
 #include "ui/UIMenu.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 
@@ -16,8 +18,10 @@
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
+#include "engine/Template.h"
 #include "engine/Tween.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
@@ -26,6 +30,7 @@
 #include "ui/I18NManager.h"
 #include "ui/UILoading.h"
 #include "ui/UIManager.h"
+#include "ui/UIStyle.h"
 
 namespace Quen {
 
@@ -35,6 +40,8 @@ constexpr float kBarHeight = 132;         // portrait bar, above the safe area's
 constexpr Eng::Vec2 kPillSize{740, 124};  // landscape: a rounded bar under the buttons only
 constexpr float kPillMargin = 10;
 constexpr float kAutoGap = 26;  // between the bar and the auto-complete button
+constexpr float kGripDrop = 100;  // the handle rises from below the edge as the bar leaves
+constexpr float kGripTabShown = 50;  // the part of the handle's tab above the bottom inset
 
 // The table makes moves by itself (auto-complete, the magic wand): the menu opens nothing then.
 // The table controller reports the rule set's flag; reading it here spares the controller lookup.
@@ -71,6 +78,11 @@ Eng::RectF InsetsFor(const Eng::Node& n) {
     return {safe.x / k, safe.y / k, (w - safe.x - safe.w) / k, (h - safe.y - safe.h) / k};
 }
 
+bool IsHexColor(std::string_view s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    return std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
 Eng::Button* ButtonAt(Eng::Node& root, const char* path) {
     Eng::Node* n = root.Find(path);
     return n ? n->GetComponent<Eng::Button>() : nullptr;
@@ -89,6 +101,9 @@ void UIMenu::Init() {
     settingButton = ButtonAt(root, "ButtonsGo/Buttons/SettingButton");
     themeButton = ButtonAt(root, "ButtonsGo/Buttons/ThemeButton");
     autoCompleteButton = ButtonAt(root, "ButtonsGo/AutoCompleteButton");
+    handleButton = ButtonAt(root, "HandleButton");
+    grip_ = root.Find("HandleButton/Grip");
+    gripTab_ = root.Find("HandleButton/Grip/Tab");
     if (Eng::Node* n = root.Find("ArrowImage")) arrowImage = n->GetComponent<Eng::Image>();
     // Places in `buttonsRight` order: settings and themes on the far side, new game in the middle,
     // hint and undo under the playing thumb.
@@ -103,6 +118,7 @@ void UIMenu::Init() {
     if (settingButton) settingButton->onClick.Add([this] { OnSetting(); });
     if (themeButton) themeButton->onClick.Add([this] { OnTheme(); });
     if (autoCompleteButton) autoCompleteButton->onClick.Add([this] { OnAutoComplete(); });
+    if (handleButton) handleButton->onClick.Add([this] { OnHandle(); });
 
     auto& bus = EventManager::Instance();
     bus.AddListener(MsgType::UI_Backdrop_Changed, [this](const Message& m) { HandleBackdropChanged(m); });
@@ -125,6 +141,7 @@ void UIMenu::Active() {
         UpdateBackdrop();
     }
     backgroundMusic = Eng::Node::FindWithTag("GameBgMusic");
+    UpdateBarColor();
     UIView::Active();
 }
 
@@ -170,12 +187,38 @@ void UIMenu::PlaceBar() {
         Eng::Node* n = autoCompleteButton->GetNode();
         n->SetAnchoredPosition({0, barTop + kAutoGap + n->Size().y / 2});
     }
+    // The handle sits above the bottom inset; its tab reaches down past the screen's edge so
+    // only its rounded top shows.
+    if (handleButton) handleButton->GetNode()->SetAnchoredPosition({0, bottom});
+    if (gripTab_) {
+        gripTab_->SetSize(gripTab_->Size().x, kGripTabShown + bottom + 40);
+        gripTab_->SetAnchoredPosition({0, -bottom - 40});
+    }
 }
 
 void UIMenu::SetMenuState(bool value) {
     showMenu = value;
-    if (!buttonsGo) return;
-    Eng::Tween::MoveLocal(buttonsGo, Eng::Vec3{0, value ? 0.0f : kHiddenY, 0}, kSlideTime);
+    if (buttonsGo) Eng::Tween::MoveLocal(buttonsGo, Eng::Vec3{0, value ? 0.0f : kHiddenY, 0}, kSlideTime);
+    if (!handleButton) return;
+    Eng::Node* handle = handleButton->GetNode();
+    if (value) {
+        if (grip_) Eng::Tween::Kill(grip_);
+        handle->SetActive(false);
+        return;
+    }
+    handle->SetActive(true);
+    if (grip_) {
+        grip_->SetAnchoredPosition({0, -kGripDrop});
+        Eng::Tween::MoveAnchored(grip_, {0, 0}, kSlideTime);
+    }
+}
+
+bool UIMenu::IsSliding() const {
+    return (buttonsGo && Eng::Tween::IsTweening(buttonsGo)) || (grip_ && Eng::Tween::IsTweening(grip_));
+}
+
+void UIMenu::OnHandle() {
+    if (TakesInput() && !showMenu) SetMenuState(true);
 }
 
 void UIMenu::SetAutoCompleteShown(bool shown) {
@@ -200,6 +243,24 @@ void UIMenu::UpdateBackdrop() {
     if (isLandscape) s = res.LoadSprite(path + "_land");
     if (!s.Valid()) s = res.LoadSprite(path);
     if (s.Valid()) backgroundImage->SetSprite(s);
+}
+
+Eng::Color UIMenu::BarColor() {
+    const Eng::Color sheet = Eng::Single<Eng::Template>().StyleColor("bar", UIStyle::HexColor("#06241ACC"));
+    const auto theme = CurrentTheme();
+    if (!theme || theme->barColor.empty()) return sheet;
+    if (!IsHexColor(theme->barColor)) {
+        Eng::Log::Warning("theme " + std::to_string(theme->id) + ": bar colour \"" + theme->barColor +
+                          "\" is no #RRGGBB[AA]; the default bar colour is used");
+        return sheet;
+    }
+    return UIStyle::HexColor(theme->barColor);
+}
+
+void UIMenu::UpdateBarColor() {
+    const Eng::Color c = BarColor();
+    for (Eng::Node* n : {bar_, gripTab_})
+        if (auto* image = n ? n->GetComponent<Eng::Image>() : nullptr) image->color = c;
 }
 
 void UIMenu::UpdateCardStyle() {
@@ -273,6 +334,7 @@ void UIMenu::OnAutoComplete() {
 }
 
 void UIMenu::HandleBackdropChanged(const Message&) {
+    UpdateBarColor();
     UpdateBackdrop();
     UpdateCardStyle();
 }

@@ -2,7 +2,9 @@
 // UIMenu is the menu bar at the bottom of the table: new game, hint, undo, settings and themes,
 // and the auto-complete button that shows only while auto-complete is offered. It also owns the
 // table's background picture and the background music, both found on the main scene by tag
-// ("GameBgImage", "GameBgMusic"). A tap on the table background slides the buttons away and back.
+// ("GameBgImage", "GameBgMusic"). A tap on the table background slides the buttons away and back;
+// while they are away a small handle at the bottom edge shows where they went, and a tap on it
+// brings them back. Both bars take their colour from the theme in use.
 //
 // The five buttons take the places of `buttonsRight` in order; a left-handed player sees them
 // mirrored. The menu registers its message handlers once, in Init. A fixed view: never on the
@@ -14,6 +16,7 @@
 
 #include "data/EventManager.h"
 #include "engine/Component.h"
+#include "engine/Platform.h"
 #include "ui/UIView.h"
 
 namespace Eng {
@@ -53,6 +56,9 @@ public:
         "ButtonsGo/Buttons/SettingButton",
         "ButtonsGo/Buttons/ThemeButton",
         "ButtonsGo/AutoCompleteButton",
+        "HandleButton",
+        "HandleButton/Grip",
+        "HandleButton/Grip/Tab",
     };
     static constexpr float kSlideTime = 0.2f;
     static constexpr float kHiddenY = -400;
@@ -64,6 +70,7 @@ public:
     Eng::Button* settingButton = nullptr;
     Eng::Button* themeButton = nullptr;
     Eng::Button* autoCompleteButton = nullptr;
+    Eng::Button* handleButton = nullptr;  // shown while the buttons are away
     Eng::Node* buttonsGo = nullptr;
     Eng::Image* arrowImage = nullptr;
     std::array<Eng::Node*, 5> buttonsRight{};
@@ -80,12 +87,16 @@ public:
     void Active() override;
 
     void SetMenuState(bool value);
+    // The buttons are sliding away or back (or the handle rising).
+    bool IsSliding() const;
     void UpdateBackdrop();
     void UpdateCardStyle();
     // Switches the background music on or off (nothing plays without an audio device).
     void SetBackgroundMusic(bool on);
     bool IsBackgroundMusicOn() const { return musicOn_; }
     void SetAutoCompleteShown(bool shown);
+    // The bars' colour for the theme in use: its `barColor`, else the style sheet's "@bar".
+    static Eng::Color BarColor();
 
     void HandleBackdropChanged(const Message& msg);
     void HandleLeftHandChanged(const Message& msg);
@@ -113,10 +124,14 @@ private:
     void OnTheme();
     void OnAutoComplete();
     void OnBackgroundTap() { SetMenuState(!showMenu); }
+    void OnHandle();
     void PlaceBar();
+    void UpdateBarColor();
 
     Eng::Node* bar_ = nullptr;      // "ButtonsGo/Bar"
     Eng::Node* buttons_ = nullptr;  // "ButtonsGo/Buttons"
+    Eng::Node* grip_ = nullptr;     // "HandleButton/Grip": rises while the buttons slide away
+    Eng::Node* gripTab_ = nullptr;  // "HandleButton/Grip/Tab"
     bool musicOn_ = false;
 };
 

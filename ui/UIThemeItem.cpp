@@ -84,6 +84,9 @@ void UIThemeItem::ShowLock(const DataTheme& theme) {
         lockText_->SetText(I18NManager::Instance().Localize("theme.locked_wins", {std::to_string(theme.win)}));
     else
         lockText_->SetKey("theme.locked");
+    // Two lines at most, broken between words: a single word too wide for the entry ("Заблокировано")
+    // shrinks a little on one line instead of breaking inside.
+    lockText_->SetWrap(lockText_->GetText().find(' ') != std::string::npos);
 }
 
 void UIThemeItem::SetSelected(bool on) {

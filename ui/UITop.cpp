@@ -7,11 +7,13 @@
 #include "data/SettingManager.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "table/GameScore.h"
 #include "table/ShareData.h"
 #include "ui/I18NManager.h"
+#include "ui/UIMenu.h"
 
 namespace Quen {
 
@@ -40,6 +42,8 @@ void UITop::Init() {
     EventManager::Instance().AddListener(MsgType::UI_Setting_LeftHand_Changed, [this](const Message&) {
         if (isActived) Layout();
     });
+    EventManager::Instance().AddListener(MsgType::UI_Backdrop_Changed, [this](const Message&) { UpdateBarColor(); });
+    UpdateBarColor();
     I18NManager::Instance().ApplyFonts(GetNode());
 }
 
@@ -78,6 +82,10 @@ void UITop::Layout() {
             columns_[i]->SetAnchoredPosition({kColumnGap * (i - 1), kBarHeight / 2});
         }
     }
+}
+
+void UITop::UpdateBarColor() {
+    if (auto* image = bar_ ? bar_->GetComponent<Eng::Image>() : nullptr) image->color = UIMenu::BarColor();
 }
 
 void UITop::Update(float) {

@@ -2,7 +2,8 @@
 // UITop is the score bar: score, time and steps of the game in progress, refreshed every frame
 // from the table's score record. In portrait it runs along the top of the screen (below a
 // cut-out); in landscape it is a small panel in the free top corner on the stock's side, so it
-// moves when the player changes hands. A fixed view. Main thread only.
+// moves when the player changes hands. Its colour follows the theme, like the menu bar's. A fixed
+// view. Main thread only.
 #include <string_view>
 
 #include "ui/UIView.h"
@@ -35,6 +36,8 @@ public:
     void Update(float dt) override;
 
 private:
+    void UpdateBarColor();
+
     Eng::Node* bar_ = nullptr;
     Eng::Node* columns_[3] = {};  // score, time, steps
 };

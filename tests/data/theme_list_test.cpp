@@ -47,10 +47,10 @@ protected:
 }  // namespace
 
 TEST_F(ThemeTest, ThemeRecordRoundTripsInDeclarationOrder) {
-    DataTheme t{7, "bg_1", "bg_1", "card_back_7", 2, 2, 75, true, 7};
+    DataTheme t{7, "bg_1", "bg_1", "card_back_7", 2, 2, 75, true, 7, "#0B1A38CC"};
     const std::string text = nlohmann::ordered_json(t).dump();
     EXPECT_EQ(text, R"({"id":7,"thumbnail":"bg_1","gameBg":"bg_1","cardBg":"card_back_7","cardStyle":2,)"
-                    R"("state":2,"win":75,"inUse":true,"sort":7})");
+                    R"("state":2,"win":75,"inUse":true,"sort":7,"barColor":"#0B1A38CC"})");
     EXPECT_EQ(nlohmann::ordered_json::parse(text).get<DataTheme>(), t);
 }
 
