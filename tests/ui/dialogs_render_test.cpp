@@ -77,6 +77,7 @@ const std::vector<Screen>& Screens() {
         {"UINoMoreMove-novideo", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(true, false); }},
         {"UINoMoreMove-nomagic", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(false, true); }},
         {"UIOption", "UIOption", [](Quen::UIManager& ui) { ui.Show("UIOption"); }},
+        {"UITheme", "UITheme", [](Quen::UIManager& ui) { ui.Show("UITheme"); }},
         {"UILanguages", "UILanguages", [](Quen::UIManager& ui) { ui.Show("UILanguages"); }},
         {"UIStatistics", "UIStatistics",
          [](Quen::UIManager& ui) {
@@ -282,11 +283,6 @@ void ScreenRender::Check(const std::vector<Screen>& screens) {
 }
 
 TEST_F(ScreenRender, EveryScreenFitsInEveryLanguageShapeAndOrientation) { Check(Screens()); }
-
-// The theme list's lock labels are laid out on their own; this joins the test above once they fit.
-TEST_F(ScreenRender, DISABLED_ThemeScreenFitsInEveryLanguageShapeAndOrientation) {
-    Check({{"UITheme", "UITheme", [](Quen::UIManager& ui) { ui.Show("UITheme"); }}});
-}
 
 }  // namespace
 }  // namespace ScreenTest
