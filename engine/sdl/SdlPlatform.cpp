@@ -175,6 +175,10 @@ bool SdlPlatform::Impl::Init(std::string* error) {
         softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     if (const char* drv = SDL_GetCurrentVideoDriver()) videoDriver = drv;
+    driverWaits = !opts.headless && !videoDriver.empty() && videoDriver != "offscreen" && videoDriver != "dummy";
+    wakeEvent = SDL_RegisterEvents(1);
+    wakeMutex = SDL_CreateMutex();
+    wakeCond = SDL_CreateCond();
 
     imgInited = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!imgInited) Log(std::string("SDL_image PNG support missing: ") + IMG_GetError());
@@ -216,6 +220,10 @@ void SdlPlatform::Impl::Shutdown() {
     ttfInited = false;
     if (imgInited) IMG_Quit();
     imgInited = false;
+    if (wakeCond) SDL_DestroyCond(wakeCond);
+    if (wakeMutex) SDL_DestroyMutex(wakeMutex);
+    wakeCond = nullptr;
+    wakeMutex = nullptr;
     if (sdlSubsystems) SDL_QuitSubSystem(sdlSubsystems);
     sdlSubsystems = 0;
 }
@@ -395,6 +403,64 @@ void SdlPlatform::SleepSeconds(double s) {
     SDL_Delay(static_cast<Uint32>(std::min(s, 10.0) * 1000.0));
 }
 
+void SdlPlatform::WaitEvents(double s) {
+    Impl& m = *impl_;
+    const int ms = static_cast<int>(std::ceil(std::clamp(s, 0.0, 10.0) * 1000.0));
+    if (m.driverWaits) {
+        SDL_WaitEventTimeout(nullptr, ms);  // leaves the event for PollEvents
+        return;
+    }
+    if (!m.wakeMutex || !m.wakeCond) {
+        SleepSeconds(s);
+        return;
+    }
+    SDL_LockMutex(m.wakeMutex);
+    if (!m.wakePending && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+        SDL_CondWaitTimeout(m.wakeCond, m.wakeMutex, static_cast<Uint32>(ms));
+    m.wakePending = false;
+    SDL_UnlockMutex(m.wakeMutex);
+}
+
+void SdlPlatform::Wake() {
+    Impl& m = *impl_;
+    if (m.driverWaits) {
+        if (m.wakeEvent != static_cast<Uint32>(-1)) {
+            SDL_Event e{};
+            e.type = m.wakeEvent;
+            SDL_PushEvent(&e);
+        }
+        return;
+    }
+    if (!m.wakeMutex || !m.wakeCond) return;
+    SDL_LockMutex(m.wakeMutex);
+    m.wakePending = true;
+    SDL_CondSignal(m.wakeCond);
+    SDL_UnlockMutex(m.wakeMutex);
+}
+
+void SdlPlatform::PostClick(float frameX, float frameY) {
+    Impl& m = *impl_;
+    RectF map{0, 0, 1, 1};
+    if (m.wakeMutex) {
+        SDL_LockMutex(m.wakeMutex);
+        map = m.clickMap;
+        SDL_UnlockMutex(m.wakeMutex);
+    }
+    const int wx = static_cast<int>(map.x + frameX * map.w);
+    const int wy = static_cast<int>(map.y + frameY * map.h);
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = wx;
+        e.button.y = wy;
+        SDL_PushEvent(&e);
+    }
+    Wake();
+}
+
 void SdlPlatform::Log(const std::string& line) { impl_->Log(line); }
 
 std::string SdlPlatform::DefaultDataDir() {
@@ -519,6 +585,14 @@ void SdlPlatform::Present(const std::vector<DrawItem>& items, Color clear) {
         SDL_Rect dst{RoundEdge(box.x), RoundEdge(box.y), RoundEdge(box.w), RoundEdge(box.h)};
         SDL_RenderCopy(m.renderer, m.frame, nullptr, &dst);
         SDL_RenderPresent(m.renderer);
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(m.window, &ww, &wh);
+        SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
+        if (m.wakeMutex && ow > 0 && oh > 0) {
+            SDL_LockMutex(m.wakeMutex);
+            m.clickMap = {box.x * ww / ow, box.y * wh / oh, box.w / m.frameW * ww / ow, box.h / m.frameH * wh / oh};
+            SDL_UnlockMutex(m.wakeMutex);
+        }
     } else {
         SDL_RenderFlush(m.renderer);
     }

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -41,6 +42,18 @@ struct SdlPlatform::Impl {
     float simulatedDpi = 0;
     Uint64 clockStart = 0;
     double clockFreq = 1;
+
+    // The idle wait. Drivers that can block on their event source (x11, wayland ...) wait in
+    // SDL_WaitEventTimeout and Wake() posts an event; the others (offscreen, dummy) would only
+    // poll there, so they wait on a condition variable that Wake() signals.
+    bool driverWaits = false;
+    Uint32 wakeEvent = 0;  // a registered user event type, ignored by PollEvents
+    SDL_mutex* wakeMutex = nullptr;
+    SDL_cond* wakeCond = nullptr;
+    bool wakePending = false;  // under wakeMutex
+    // Frame pixels to window coordinates as of the last present (x, y offset; w, h scale), for
+    // PostClick from other threads; under wakeMutex.
+    RectF clickMap{0, 0, 1, 1};
 
     TextureId nextId = 1;
     struct Picture {
