@@ -73,7 +73,10 @@ struct DrawItem {
 };
 
 struct TextStyle {
-    std::string font = "default";  // "default" (Latin, Cyrillic ...), "bold", "cjk", "cjk-bold"
+    // "default" (Latin, Cyrillic ...), "bold"; "cjk", "cjk-bold" (Japanese) and "cjk-kr", "cjk-sc",
+    // "cjk-tc" with their "-bold" (Korean, Simplified, Traditional Chinese); "latin", "latin-bold"
+    // (the Latin fonts under names a language change keeps).
+    std::string font = "default";
     int pixelSize = 24;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/sdl/SdlPlatform.h"
 
@@ -66,6 +67,7 @@ struct SdlPlatform::Impl {
     // Fonts by (name, pixel size); a null entry remembers a font that did not open.
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> fontProblemsLogged;
+    std::map<std::string, std::vector<std::string>> faceFamilies;  // font file -> family of each face
 
     struct TextEntry {
         std::string font;
@@ -138,6 +140,10 @@ struct SdlPlatform::Impl {
 
     // Text
     TTF_Font* Font(const std::string& name, int size);
+    std::string FontPath(const char* file) const;
+    // The family name of every face of a font file (one for a plain font, several in a collection).
+    const std::vector<std::string>& FaceFamilies(const std::string& path);
+    int FaceIndex(const std::string& path, const char* region);
     void LogFontProblemOnce(const std::string& key, const std::string& line);
     bool RenderEntry(TextEntry& e);
     void TouchText(TextureId id, TextEntry& e);
