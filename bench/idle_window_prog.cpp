@@ -132,50 +132,40 @@ int main(int argc, char** argv) {
     const float x = r.x + r.w / 2, y = r.y + r.h / 2;
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> pause(0.005, Eng::Engine::kIdleTick * 0.95);
-    std::vector<double> latencies, handled, framesToShow;
-    double postedSeen = -1, handledAt = -1;
-    std::uint64_t handledFrame = 0;
-    std::atomic<double>* posted = nullptr;
-    // Marks the first frame that runs after the click was posted: the one that takes the event.
-    const int hook = game.engine->AddFrameHook([&](float) {
-        if (posted && *posted >= 0 && handledAt < 0) {
-            handledAt = platform->NowSeconds();
-            handledFrame = game.engine->FrameCount();
-            postedSeen = *posted;
-        }
-    });
+    std::vector<double> latencies, woken, work;
     for (int i = 0; i < clicks; ++i) {
         loop.Settle(0.3, 5);
         std::atomic<double> postedAt{-1};
-        posted = &postedAt;
-        handledAt = -1;
         const double delay = pause(rng);
         std::thread clicker([&] {
             std::this_thread::sleep_for(std::chrono::duration<double>(delay));
             postedAt = platform->NowSeconds();
             platform->PostClick(x, y);
         });
+        // A loop turn is a frame and then the wait for the next: the turn after the click was
+        // posted starts when the wait ended.
         const std::uint64_t p0 = game.engine->PresentCount();
-        while (game.engine->PresentCount() == p0 || postedAt < 0) game.engine->RealTimeFrame();
+        double turnStart = -1;
+        while (game.engine->PresentCount() == p0) {
+            const double now = platform->NowSeconds();
+            if (postedAt >= 0 && turnStart < 0) turnStart = now;
+            game.engine->RealTimeFrame();
+        }
         clicker.join();
+        if (turnStart < 0) turnStart = postedAt;  // taken by a frame that began before the post
         latencies.push_back(game.engine->LastPresentSeconds() - postedAt);
-        handled.push_back(handledAt - postedSeen);
-        framesToShow.push_back(static_cast<double>(game.engine->FrameCount() - handledFrame));
-        posted = nullptr;
+        woken.push_back(turnStart - postedAt);
+        work.push_back(game.engine->LastPresentSeconds() - turnStart);
     }
-    game.engine->RemoveFrameHook(hook);
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
+        return v.empty() ? 0.0 : v[v.size() / 2] * 1e3;
     };
-    std::printf("click to the frame that takes it: median %.2f ms, worst %.2f ms; it is presented by the "
-                "frame that takes it in %d of %zu clicks\n",
-                median(handled) * 1e3, handled.empty() ? 0.0 : *std::max_element(handled.begin(), handled.end()) * 1e3,
-                static_cast<int>(std::count(framesToShow.begin(), framesToShow.end(), 0.0)), framesToShow.size());
-    std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty())
-        std::printf("click to presented frame: median %.1f ms, worst %.1f ms over %zu clicks (one frame: 16.7 ms)\n",
-                    latencies[latencies.size() / 2] * 1e3, latencies.back() * 1e3, latencies.size());
+    auto worst = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()) * 1e3; };
+    std::printf("click to presented frame: median %.1f ms, worst %.1f ms over %zu clicks (one frame: 16.7 ms); "
+                "of it the wait ending: median %.2f ms, worst %.2f ms; the frame's own work (the move, its "
+                "save, drawing): median %.1f ms\n",
+                median(latencies), worst(latencies), latencies.size(), median(woken), worst(woken), median(work));
 
     // The clock runs once a move was made: the score bar's time changes every second.
     loop.Settle(1, 10);
@@ -184,6 +174,26 @@ int main(int argc, char** argv) {
     std::printf("idle table, clock %s: %.2f %% of one core over %.0f s (%llu frames, %llu presented)\n",
                 clock ? "running" : "not running", ticking.cpuShare * 100, seconds,
                 static_cast<unsigned long long>(ticking.frames), static_cast<unsigned long long>(ticking.presents));
+
+    // What one presented frame costs: the table's picture, and an empty one (clear and show).
+    // Each timed present follows the other picture, so it redraws the whole frame.
+    auto presentCost = [&](const std::vector<Eng::DrawItem>& items, const std::vector<Eng::DrawItem>& before) {
+        double cpu = 0, wall = 0;
+        for (int i = 0; i < 20; ++i) {
+            platform->Present(before, {0, 0, 0, 1});
+            const double c0 = ProcessCpuSeconds(), w0 = platform->NowSeconds();
+            platform->Present(items, {0, 0, 0, 1});
+            cpu += ProcessCpuSeconds() - c0;
+            wall += platform->NowSeconds() - w0;
+        }
+        return std::pair{cpu / 20 * 1e3, wall / 20 * 1e3};
+    };
+    const std::vector<Eng::DrawItem> table = game.engine->LastDrawItems();
+    const auto full = presentCost(table, {});
+    const auto empty = presentCost({}, table);
+    std::printf("one presented frame: %.1f ms CPU (%.1f ms wall) for the table's %zu quads, %.1f ms CPU "
+                "(%.1f ms wall) for an empty frame\n",
+                full.first, full.second, table.size(), empty.first, empty.second);
 
     game = App::Game{};
     std::error_code ec;

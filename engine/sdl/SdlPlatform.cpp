@@ -236,6 +236,7 @@ bool SdlPlatform::Impl::CreateFrame(int w, int h) {
     frame = t;
     frameW = w;
     frameH = h;
+    frameValid = false;
     ClearFrame();
     return true;
 }
@@ -348,7 +349,9 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
                 break;
             case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
             case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+            case SDL_RENDER_TARGETS_RESET: m.frameValid = false; break;
             case SDL_RENDER_DEVICE_RESET:
+                m.frameValid = false;
                 m.Log("Render device reset: pictures must be reloaded");
                 break;
             default: break;
@@ -568,15 +571,94 @@ SDL_Texture* SdlPlatform::Impl::Lookup(TextureId id, int& w, int& h, bool& opaqu
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
+namespace {
+
+// The frame pixels a draw item can touch: its rectangle turned about its pivot, with a pixel of
+// margin for rounding and smooth scaling.
+SDL_Rect ItemBounds(const DrawItem& d) {
+    float x0 = d.dst.x, y0 = d.dst.y, x1 = d.dst.x + d.dst.w, y1 = d.dst.y + d.dst.h;
+    if (d.rotation != 0) {
+        const float rad = d.rotation * 3.14159265f / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        float nx0 = 1e30f, ny0 = 1e30f, nx1 = -1e30f, ny1 = -1e30f;
+        for (float px : {x0, x1})
+            for (float py : {y0, y1}) {
+                const float rx = d.pivotX + (px - d.pivotX) * c - (py - d.pivotY) * s;
+                const float ry = d.pivotY + (px - d.pivotX) * s + (py - d.pivotY) * c;
+                nx0 = std::min(nx0, rx), ny0 = std::min(ny0, ry), nx1 = std::max(nx1, rx), ny1 = std::max(ny1, ry);
+            }
+        x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    }
+    if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return {-1000000, -1000000, 2000000, 2000000};
+    const int l = static_cast<int>(std::floor(x0)) - 2, t = static_cast<int>(std::floor(y0)) - 2;
+    return {l, t, static_cast<int>(std::ceil(x1)) + 2 - l, static_cast<int>(std::ceil(y1)) + 2 - t};
+}
+
+void Unite(SDL_Rect& into, const SDL_Rect& r, bool& any) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (any) SDL_UnionRect(&into, &r, &into);
+    else into = r;
+    any = true;
+}
+
+}  // namespace
+
 void SdlPlatform::Present(const std::vector<DrawItem>& items, Color clear) {
     Impl& m = *impl_;
     ++m.frameCounter;
-    SDL_SetRenderTarget(m.renderer, m.frame);
-    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m.renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderClear(m.renderer);
-    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-    for (const DrawItem& item : items) m.Draw(item);
+    // The frame texture still holds the last picture: only the part where this one differs is
+    // drawn again. Outside the quads that differ (between the lists' common start and common end,
+    // or at the same places when as many quads lie between) the same quads cover every pixel in
+    // the same order, so those pixels stay as they are.
+    const SDL_Rect whole{0, 0, m.frameW, m.frameH};
+    SDL_Rect dirty = whole;
+    const std::vector<DrawItem>& old = m.shownItems;
+    bool partial = m.frameValid && clear == m.shownClear;
+    if (partial) {
+        std::size_t head = 0, tail = 0;
+        const std::size_t shorter = std::min(items.size(), old.size());
+        while (head < shorter && items[head] == old[head]) ++head;
+        while (tail < shorter - head && items[items.size() - 1 - tail] == old[old.size() - 1 - tail]) ++tail;
+        const std::size_t newEnd = items.size() - tail, oldEnd = old.size() - tail;
+        bool any = false;
+        if (newEnd - head == oldEnd - head) {
+            for (std::size_t i = head; i < newEnd; ++i) {
+                if (items[i] == old[i]) continue;
+                Unite(dirty, ItemBounds(items[i]), any);
+                Unite(dirty, ItemBounds(old[i]), any);
+            }
+        } else {
+            for (std::size_t i = head; i < newEnd; ++i) Unite(dirty, ItemBounds(items[i]), any);
+            for (std::size_t i = head; i < oldEnd; ++i) Unite(dirty, ItemBounds(old[i]), any);
+        }
+        if (!any) dirty = {0, 0, 0, 0};
+        else if (!SDL_IntersectRect(&dirty, &whole, &dirty)) dirty = {0, 0, 0, 0};
+        // Beyond half the frame a whole redraw costs about the same.
+        partial = static_cast<long>(dirty.w) * dirty.h * 2 < static_cast<long>(m.frameW) * m.frameH;
+        if (!partial) dirty = whole;
+    }
+    if (dirty.w > 0 && dirty.h > 0) {
+        SDL_SetRenderTarget(m.renderer, m.frame);
+        SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m.renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+        if (partial) {
+            SDL_RenderSetClipRect(m.renderer, &dirty);
+            SDL_RenderFillRect(m.renderer, &dirty);  // a clear would ignore the clip
+        } else {
+            SDL_RenderClear(m.renderer);
+        }
+        SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+        for (const DrawItem& item : items) {
+            if (partial) {
+                const SDL_Rect b = ItemBounds(item);
+                if (!SDL_HasIntersection(&b, &dirty)) continue;
+            }
+            m.Draw(item);
+        }
+        if (partial) SDL_RenderSetClipRect(m.renderer, nullptr);
+    }
+    m.shownItems = items;
+    m.shownClear = clear;
+    m.frameValid = true;
     SDL_SetRenderTarget(m.renderer, nullptr);
     if (m.window) {
         SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);

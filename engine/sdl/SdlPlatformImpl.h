@@ -35,6 +35,10 @@ struct SdlPlatform::Impl {
     SDL_Renderer* renderer = nullptr;
     bool softwareRenderer = false;
     SDL_Texture* frame = nullptr;  // the game's frame; everything is drawn here
+    // What the frame texture shows, so the next Present draws only where the picture changed.
+    std::vector<DrawItem> shownItems;
+    Color shownClear;
+    bool frameValid = false;
     int frameW = 720, frameH = 1280;
     SDL_Texture* white = nullptr;  // 1x1 for rotated solid rectangles
     bool minimised = false;
