@@ -1,7 +1,6 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/Canvas.h"
 #include "engine/Context.h"

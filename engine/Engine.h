@@ -14,8 +14,9 @@
 //   9. flatten the visible tree into DrawItems (canvases under the root by sorting order, then
 //      tree order) and present them, unless they are the same as the frame already shown.
 // Headless runs call Frame(1/60.f). A windowed run calls RealTimeFrame(): while nothing moves it
-// presents nothing and sleeps until input, a due timed task, Wake() or the idle tick. Create it with Eng::Single<Engine>() (a NullPlatform) or
-// install one with a real platform through Context::Put. Main thread only.
+// presents nothing and sleeps until input, a due timed task, Wake() or the idle tick. Create it
+// with Eng::Single<Engine>() (a NullPlatform) or install one with a real platform through
+// Context::Put. Main thread only, but for Wake().
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +61,8 @@ public:
     // maxDeltaTime, so such a frame's step is never cut.
     static constexpr double kIdleTick = 0.1;
     // The last frame changed nothing: no event came, the picture is the one already shown, no
-    // tween runs, no component animates, no task waits for the next frame or fixed step.
+    // tween runs, no component animates, no task waits for the next frame or fixed step. With
+    // renderEachFrame off the picture is not compared, only the rest.
     bool IsIdle() const;
     // Seconds until the earliest timed task (Wait) is due; infinity when none waits.
     double TimeToNextDue() const;
