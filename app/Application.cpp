@@ -340,23 +340,12 @@ int Application::Run() {
     }
     engine_->AddFrameHook([this](float) { HandleDesktopKeys(); });
 
-    Eng::Platform& platform = engine_->GetPlatform();
-    double last = platform.NowSeconds();
     while (!engine_->QuitRequested() && !(scripted_ && driver_.Done())) {
-        if (options_.headless) {
+        if (options_.headless)
             engine_->Frame(kHeadlessStep);
-            CheckScriptTask();
-            continue;
-        }
-        double now = platform.NowSeconds();
-        engine_->Frame(static_cast<float>(now - last));
-        last = now;
+        else
+            engine_->RealTimeFrame();  // sleeps while the table is idle
         CheckScriptTask();
-        int fps = engine_->GetScreen().TargetFrameRate();
-        if (fps > 0) {
-            double spare = 1.0 / fps - (platform.NowSeconds() - now);
-            if (spare > 0.001) platform.SleepSeconds(spare);
-        }
     }
     int code = scripted_ ? driver_.ExitCode() : 0;
     Shutdown();

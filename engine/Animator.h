@@ -108,6 +108,7 @@ public:
     // Stops where it is; the end callback does not run.
     void Stop();
     bool IsPlaying() const { return clip_ != nullptr; }
+    bool Animating() const override { return IsPlaying(); }
     bool IsPlaying(const std::string& clip) const;
     const std::string& CurrentClip() const;
     float Time() const { return time_; }

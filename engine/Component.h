@@ -74,6 +74,9 @@ public:
     virtual void OnDestroy() {}
     // The app went to the background (true) or came back (false); active components only.
     virtual void OnApplicationPause(bool paused) {}
+    // True while the component changes the picture by itself from frame to frame (a clip, live
+    // particles), so the loop keeps its frame rate even when a frame happens to look like the last.
+    virtual bool Animating() const { return false; }
 
     // Pointer events; see Input for the order.
     virtual bool WantsPointer() const { return false; }

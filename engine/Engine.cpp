@@ -40,7 +40,10 @@ Engine::~Engine() {
     Log::SetSink(std::move(previousSink_));
 }
 
-void Engine::InjectEvent(const PlatformEvent& ev) { injected_.push_back(ev); }
+void Engine::InjectEvent(const PlatformEvent& ev) {
+    injected_.push_back(ev);
+    platform_->Wake();
+}
 
 int Engine::AddFrameHook(Hook h) {
     const int id = ++lastHookId_;
@@ -71,6 +74,7 @@ void Engine::HandleEvent(const PlatformEvent& ev) {
         case PlatformEventType::Pause:
         case PlatformEventType::Resume: {
             const bool paused = ev.type == PlatformEventType::Pause;
+            mustPresent_ = true;  // a restored window shows nothing until it is drawn again
             if (screen_.IsPaused() == paused) break;
             screen_.NotifyPause(paused);
             scratch_.clear();
@@ -81,6 +85,7 @@ void Engine::HandleEvent(const PlatformEvent& ev) {
         }
         case PlatformEventType::Resize:
             screen_.Refresh();
+            mustPresent_ = true;
             break;
     }
 }
@@ -106,6 +111,7 @@ void Engine::Frame(float dt) {
     events_.swap(injected_);
     platform_->PollEvents(events_);
     for (std::size_t i = 0; i < events_.size(); ++i) HandleEvent(events_[i]);
+    changed_ = !events_.empty();
 
     tasks_->Frame(dt);
     tweens_->Update(dt);
@@ -143,7 +149,49 @@ void Engine::Frame(float dt) {
     if (fixedAcc_ < 0) fixedAcc_ = 0;
 
     Node::FlushDestroyed();
-    if (renderEachFrame) Render();
+    if (renderEachFrame) {
+        Flatten();
+        const bool same = !mustPresent_ && items_ == shown_ && shownW_ == screen_.Width() &&
+                          shownH_ == screen_.Height() && shownClear_ == clearColor;
+        if (!same) {
+            changed_ = true;
+            Show();
+        }
+    }
+}
+
+bool Engine::IsIdle() const {
+    if (changed_ || !injected_.empty() || tweens_->Count() > 0 || tasks_->WaitsEveryFrame()) return false;
+    std::vector<Node*> stack{root_.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->ActiveInHierarchy() || n->destroyQueued_) continue;
+        for (auto& c : n->components_)
+            if (c->enabled_ && c->awoken_ && !c->destroyed_ && c->Animating()) return false;
+        for (auto& ch : n->children_) stack.push_back(ch.get());
+    }
+    return true;
+}
+
+double Engine::TimeToNextDue() const { return tasks_->TimeToNextDeadline(); }
+
+void Engine::RealTimeFrame() {
+    const double start = platform_->NowSeconds();
+    if (lastRealTime_ < 0) lastRealTime_ = start;
+    Frame(static_cast<float>(start - lastRealTime_));
+    lastRealTime_ = start;
+    if (quit_) return;
+    const double spent = platform_->NowSeconds() - start;
+    if (IsIdle()) {
+        const double rest = std::min(kIdleTick, TimeToNextDue()) - spent;
+        if (rest > 0) platform_->WaitEvents(rest);
+        return;
+    }
+    const int fps = screen_.TargetFrameRate();
+    if (fps <= 0) return;
+    const double spare = 1.0 / fps - spent;
+    if (spare > 0.001) platform_->SleepSeconds(spare);
 }
 
 void Engine::RenderNode(Node* n, float canvasScale) {
@@ -160,7 +208,7 @@ void Engine::RenderNode(Node* n, float canvasScale) {
     for (auto& ch : n->children_) RenderNode(ch.get(), canvasScale);
 }
 
-void Engine::Render() {
+void Engine::Flatten() {
     items_.clear();
     drawCtx_.platform = platform_.get();
     drawCtx_.items = &items_;
@@ -169,7 +217,22 @@ void Engine::Render() {
         RootDrawOrder(*root_, rootOrder_);
         for (Node* n : rootOrder_) RenderNode(n, 1);
     }
+}
+
+void Engine::Show() {
     platform_->Present(items_, clearColor);
+    shown_ = items_;
+    shownW_ = screen_.Width();
+    shownH_ = screen_.Height();
+    shownClear_ = clearColor;
+    mustPresent_ = false;
+    ++presentCount_;
+    lastPresentAt_ = platform_->NowSeconds();
+}
+
+void Engine::Render() {
+    Flatten();
+    Show();
 }
 
 // ---- drawing helper ----

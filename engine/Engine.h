@@ -11,10 +11,12 @@
 //   7. fixed steps at 50 Hz from an accumulator: FixedUpdate of components, then tasks waiting
 //      for NextFixedStep;
 //   8. deferred destruction (Node::FlushDestroyed);
-//   9. Render(): flatten the visible tree into DrawItems (canvases under the root by sorting
-//      order, then tree order) and present.
-// Headless runs call Frame(1/60.f). Create it with Eng::Single<Engine>() (a NullPlatform) or
-// install one with a real platform through Context::Put. Main thread only.
+//   9. flatten the visible tree into DrawItems (canvases under the root by sorting order, then
+//      tree order) and present them, unless they are the same as the frame already shown.
+// Headless runs call Frame(1/60.f). A windowed run calls RealTimeFrame(): while nothing moves it
+// presents nothing and sleeps until input, a due timed task, Wake() or the idle tick. Create it
+// with Eng::Single<Engine>() (a NullPlatform) or install one with a real platform through
+// Context::Put. Main thread only, but for Wake().
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +49,27 @@ public:
     Input& GetInput() { return input_; }
 
     void Frame(float dt);
+    // Flattens the scene and presents it, whether or not it changed (screenshots).
     void Render();
+
+    // One frame of a windowed run on the platform's clock, then the wait for the next one: the
+    // rest of a frame interval while anything moves; when idle, until input, Wake(), the next
+    // timed task or kIdleTick, whichever comes first.
+    void RealTimeFrame();
+    // While idle the loop still runs a frame this often, so per-frame work that counts time by
+    // itself (frame hooks such as a service pump, components' timers) keeps going. Not above
+    // maxDeltaTime, so such a frame's step is never cut.
+    static constexpr double kIdleTick = 0.1;
+    // The last frame changed nothing: no event came, the picture is the one already shown, no
+    // tween runs, no component animates, no task waits for the next frame or fixed step. With
+    // renderEachFrame off the picture is not compared, only the rest.
+    bool IsIdle() const;
+    // Seconds until the earliest timed task (Wait) is due; infinity when none waits.
+    double TimeToNextDue() const;
+    // Ends the idle wait early (e.g. a service queued a callback for the main thread). Any thread.
+    void Wake() { platform_->Wake(); }
+    std::uint64_t PresentCount() const { return presentCount_; }
+    double LastPresentSeconds() const { return lastPresentAt_; }  // platform clock, after Present
 
     float Time() const { return static_cast<float>(time_); }  // seconds since start
     double TimeExact() const { return time_; }
@@ -78,6 +100,8 @@ private:
     void CollectComponents(Node* n);
     void RenderNode(Node* n, float canvasScale);
     void SortedRootChildren(std::vector<Node*>& out);
+    void Flatten();
+    void Show();
 
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Node> root_;
@@ -105,6 +129,14 @@ private:
     std::vector<Component*> scratch_;
     std::vector<Node*> rootOrder_;
     std::vector<DrawItem> items_;
+    std::vector<DrawItem> shown_;  // the items of the frame on screen
+    bool mustPresent_ = true;      // the screen lost or never had the shown frame
+    bool changed_ = true;          // the last frame had events or a new picture
+    int shownW_ = 0, shownH_ = 0;
+    Color shownClear_;
+    std::uint64_t presentCount_ = 0;
+    double lastPresentAt_ = 0;
+    double lastRealTime_ = -1;
     DrawContext drawCtx_;
     Log::Sink previousSink_;  // restored when the engine ends
 };

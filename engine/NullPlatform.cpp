@@ -129,4 +129,12 @@ void NullPlatform::Log(const std::string& line) {
     }
 }
 
+void NullPlatform::WaitEvents(double s) {
+    ++waits_;
+    const bool woken = woken_;
+    woken_ = false;
+    if (woken || !pending_.empty()) return;
+    SleepSeconds(s);
+}
+
 }  // namespace Eng

@@ -50,6 +50,10 @@ public:
 
     double NowSeconds() const override { return clock_; }
     void SleepSeconds(double s) override { if (s > 0) clock_ += s; }
+    // Returns at once when an event is queued or Wake() came; else the clock moves on by `s`.
+    void WaitEvents(double s) override;
+    void Wake() override { woken_ = true; }
+    int WaitCount() const { return waits_; }
     void Log(const std::string& line) override;
 
 private:
@@ -61,6 +65,8 @@ private:
     TextureId nextTexture_ = 1;
     SoundId nextSound_ = 1;
     double clock_ = 0;
+    bool woken_ = false;
+    int waits_ = 0;
     bool echo_ = false;
     mutable std::mutex logMu_;  // its own lines and the log's meet here from any thread
     std::vector<std::string> logLines_;

@@ -71,6 +71,7 @@ public:
     bool IsEmitting() const { return emitting_; }
     // Emitting or particles still alive.
     bool IsAlive() const { return emitting_ || !particles_.empty(); }
+    bool Animating() const override { return IsAlive(); }
     const std::vector<Particle>& Particles() const { return particles_; }
     // A particle's colour and size now (interpolated over its life).
     Color ColorOf(const Particle& p) const;

@@ -17,6 +17,7 @@ struct Color {
 
 struct RectF {
     float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const RectF&) const = default;
 };
 
 using TextureId = std::uint32_t;  // 0 = none (a solid fill when drawn)
@@ -68,10 +69,14 @@ struct DrawItem {
     // Nine-slice: texel widths of the fixed borders (left, top, right, bottom); all 0 = plain.
     float sliceL = 0, sliceT = 0, sliceR = 0, sliceB = 0;
     float sliceScale = 1;         // screen pixels per texel for the borders
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct TextStyle {
-    std::string font = "default";  // "default" (Latin, Cyrillic ...), "bold", "cjk", "cjk-bold"
+    // "default" (Latin, Cyrillic ...), "bold"; "cjk", "cjk-bold" (Japanese) and "cjk-kr", "cjk-sc",
+    // "cjk-tc" with their "-bold" (Korean, Simplified, Traditional Chinese); "latin", "latin-bold"
+    // (the Latin fonts under names a language change keeps).
+    std::string font = "default";
     int pixelSize = 24;
 };
 
@@ -114,6 +119,11 @@ public:
     // Seconds since an arbitrary start, for real-time frame pacing.
     virtual double NowSeconds() const = 0;
     virtual void SleepSeconds(double s) = 0;
+    // Blocks until an event is pending, Wake() is called or `s` seconds have passed, whichever
+    // comes first: how an idle loop sleeps.
+    virtual void WaitEvents(double s) { SleepSeconds(s); }
+    // Ends a WaitEvents early, now or the next time it is called. Safe from any thread.
+    virtual void Wake() {}
     virtual void Log(const std::string& line) = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/Context.h"
@@ -260,6 +261,26 @@ int TaskScheduler::Count() const {
     for (TaskRunner* r : runners_)
         if (r) n += r->Count();
     return n;
+}
+
+bool TaskScheduler::WaitsEveryFrame() const {
+    for (TaskRunner* r : runners_) {
+        if (!r) continue;
+        for (const auto& s : r->tasks_)
+            if (s && !s->done && !s->cancelled && (s->wait == WaitKind::Frame || s->wait == WaitKind::Fixed))
+                return true;
+    }
+    return false;
+}
+
+double TaskScheduler::TimeToNextDeadline() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (TaskRunner* r : runners_) {
+        if (!r) continue;
+        for (const auto& s : r->tasks_)
+            if (s && !s->done && !s->cancelled && s->wait == WaitKind::Time) next = std::min(next, s->deadline);
+    }
+    return next == std::numeric_limits<double>::infinity() ? next : std::max(0.0, next - now_);
 }
 
 void TaskScheduler::Resume(TaskRunner* runner, std::size_t index) {

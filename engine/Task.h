@@ -131,6 +131,10 @@ public:
     void FixedStep();
     double Now() const { return now_; }
     int Count() const;  // running tasks of all runners
+    // True while a task waits for the next frame or fixed step: the loop must keep its frame rate.
+    bool WaitsEveryFrame() const;
+    // Seconds from Now() until the earliest timed wait is due; infinity when none waits.
+    double TimeToNextDeadline() const;
 
 private:
     friend class TaskRunner;

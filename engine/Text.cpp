@@ -139,9 +139,24 @@ TextStyle Text::StyleFor(Platform& p, int pixelSize, const std::string& sample) 
     TextStyle st;
     st.font = font_;
     st.pixelSize = pixelSize;
-    if ((font_ == "default" || font_ == "bold") && !sample.empty() && !p.FontHasGlyphs(st, sample))
-        st.font = font_ == "bold" ? "cjk-bold" : "cjk";
+    if ((font_ == "default" || font_ == "bold" || font_ == "latin" || font_ == "latin-bold") && !sample.empty() &&
+        !p.FontHasGlyphs(st, sample))
+        st.font = CjkFallback(font_, sample);
     return st;
+}
+
+std::string Text::CjkFallback(const std::string& font, const std::string& utf8) {
+    bool hangul = false;
+    for (std::size_t i = 0; i + 2 < utf8.size() && !hangul; ++i) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(utf8[i + k]); };
+        if ((b(0) & 0xF0) != 0xE0) continue;
+        const unsigned cp = (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
+        // Syllables, jamo and compatibility jamo.
+        hangul = (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
+    }
+    const bool bold = font.size() >= 4 && font.compare(font.size() - 4, 4, "bold") == 0;
+    if (hangul) return bold ? "cjk-kr-bold" : "cjk-kr";
+    return bold ? "cjk-bold" : "cjk";
 }
 
 void Text::FreeLines() {

@@ -3,8 +3,8 @@
 // alignment, explicit line breaks ("\n"), optional word wrap, and optional shrink-to-fit.
 // A text bound to a localization key (SetKey) takes its string from the key resolver and
 // re-renders when RelocalizeAll() is called (the localization system does both when the
-// language changes). Fonts: "default", "bold", "cjk", "cjk-bold"; a Latin font that lacks a
-// glyph of the text falls back to its CJK sibling. Line textures are rendered by the platform
+// language changes). Fonts: those of TextStyle; a Latin font that lacks a glyph of the text falls
+// back to a CJK sibling (CjkFallback). Line textures are rendered by the platform
 // lazily at draw time, at the canvas's pixel scale, and reused until something changes.
 // Texts are not raycast targets unless raycastTarget is set. Main thread only.
 #include <functional>
@@ -71,6 +71,10 @@ public:
         std::vector<std::string> lines;
     };
     Placement Place(Platform& p, float canvasScale);
+
+    // The CJK font that Latin `font` falls back to for `utf8`: the Korean face for text with
+    // Hangul, else the Japanese one; bold stays bold.
+    static std::string CjkFallback(const std::string& font, const std::string& utf8);
 
     // The context's key resolver, installed by the localization system.
     static void SetKeyResolver(KeyResolver resolver);

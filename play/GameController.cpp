@@ -122,9 +122,11 @@ void GameController::Update(float dt) {
     if (!startTimer || !UIMenu::TakesInput()) return;
     timer -= dt;
     if (timer <= 0) {
-        // Whole seconds only: a long frame counts as one second.
+        // Whole seconds only: a long frame (a stall) counts as one second and the next starts a
+        // full second later. The few hundredths a short frame runs past the second count towards
+        // the next one, so the sparse frames of an idle table (a tenth of a second) keep it true.
         if (GameScore* score = ShareData::Get().gameScore) score->AddTime(1);
-        timer = 1;
+        timer = timer > -0.25f ? timer + 1 : 1;
     }
 }
 

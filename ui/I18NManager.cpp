@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "data/SettingManager.h"
 #include "engine/Context.h"
@@ -162,9 +164,16 @@ bool I18NManager::UsesCjkFont(const std::string& language) {
 }
 
 std::string I18NManager::FontFor(const std::string& language, const std::string& font) {
-    const bool bold = font == "bold" || font == "cjk-bold";
-    if (!bold && font != "default" && font != "cjk") return font;  // a font of its own: kept
-    if (UsesCjkFont(language)) return bold ? "cjk-bold" : "cjk";
+    static const std::set<std::string> family = {"default", "bold",        "cjk",    "cjk-bold",
+                                                 "cjk-kr",  "cjk-kr-bold", "cjk-sc", "cjk-sc-bold",
+                                                 "cjk-tc",  "cjk-tc-bold"};
+    if (!family.contains(font)) return font;  // a font of its own ("latin" digits ...): kept
+    const bool bold = font.ends_with("bold");
+    // The CJK file holds one face per writing tradition; each language takes its own.
+    if (language == "Japanese") return bold ? "cjk-bold" : "cjk";
+    if (language == "Korean") return bold ? "cjk-kr-bold" : "cjk-kr";
+    if (language == "ChineseSimplified") return bold ? "cjk-sc-bold" : "cjk-sc";
+    if (language == "ChineseTraditional") return bold ? "cjk-tc-bold" : "cjk-tc";
     return bold ? "bold" : "default";
 }
 

@@ -175,6 +175,10 @@ bool SdlPlatform::Impl::Init(std::string* error) {
         softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     if (const char* drv = SDL_GetCurrentVideoDriver()) videoDriver = drv;
+    driverWaits = !opts.headless && !videoDriver.empty() && videoDriver != "offscreen" && videoDriver != "dummy";
+    wakeEvent = SDL_RegisterEvents(1);
+    wakeMutex = SDL_CreateMutex();
+    wakeCond = SDL_CreateCond();
 
     imgInited = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!imgInited) Log(std::string("SDL_image PNG support missing: ") + IMG_GetError());
@@ -216,6 +220,10 @@ void SdlPlatform::Impl::Shutdown() {
     ttfInited = false;
     if (imgInited) IMG_Quit();
     imgInited = false;
+    if (wakeCond) SDL_DestroyCond(wakeCond);
+    if (wakeMutex) SDL_DestroyMutex(wakeMutex);
+    wakeCond = nullptr;
+    wakeMutex = nullptr;
     if (sdlSubsystems) SDL_QuitSubSystem(sdlSubsystems);
     sdlSubsystems = 0;
 }
@@ -228,6 +236,7 @@ bool SdlPlatform::Impl::CreateFrame(int w, int h) {
     frame = t;
     frameW = w;
     frameH = h;
+    frameValid = false;
     ClearFrame();
     return true;
 }
@@ -340,7 +349,9 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
                 break;
             case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
             case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+            case SDL_RENDER_TARGETS_RESET: m.frameValid = false; break;
             case SDL_RENDER_DEVICE_RESET:
+                m.frameValid = false;
                 m.Log("Render device reset: pictures must be reloaded");
                 break;
             default: break;
@@ -393,6 +404,64 @@ double SdlPlatform::NowSeconds() const {
 void SdlPlatform::SleepSeconds(double s) {
     if (!(s > 0)) return;
     SDL_Delay(static_cast<Uint32>(std::min(s, 10.0) * 1000.0));
+}
+
+void SdlPlatform::WaitEvents(double s) {
+    Impl& m = *impl_;
+    const int ms = static_cast<int>(std::ceil(std::clamp(s, 0.0, 10.0) * 1000.0));
+    if (m.driverWaits) {
+        SDL_WaitEventTimeout(nullptr, ms);  // leaves the event for PollEvents
+        return;
+    }
+    if (!m.wakeMutex || !m.wakeCond) {
+        SleepSeconds(s);
+        return;
+    }
+    SDL_LockMutex(m.wakeMutex);
+    if (!m.wakePending && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+        SDL_CondWaitTimeout(m.wakeCond, m.wakeMutex, static_cast<Uint32>(ms));
+    m.wakePending = false;
+    SDL_UnlockMutex(m.wakeMutex);
+}
+
+void SdlPlatform::Wake() {
+    Impl& m = *impl_;
+    if (m.driverWaits) {
+        if (m.wakeEvent != static_cast<Uint32>(-1)) {
+            SDL_Event e{};
+            e.type = m.wakeEvent;
+            SDL_PushEvent(&e);
+        }
+        return;
+    }
+    if (!m.wakeMutex || !m.wakeCond) return;
+    SDL_LockMutex(m.wakeMutex);
+    m.wakePending = true;
+    SDL_CondSignal(m.wakeCond);
+    SDL_UnlockMutex(m.wakeMutex);
+}
+
+void SdlPlatform::PostClick(float frameX, float frameY) {
+    Impl& m = *impl_;
+    RectF map{0, 0, 1, 1};
+    if (m.wakeMutex) {
+        SDL_LockMutex(m.wakeMutex);
+        map = m.clickMap;
+        SDL_UnlockMutex(m.wakeMutex);
+    }
+    const int wx = static_cast<int>(map.x + frameX * map.w);
+    const int wy = static_cast<int>(map.y + frameY * map.h);
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = wx;
+        e.button.y = wy;
+        SDL_PushEvent(&e);
+    }
+    Wake();
 }
 
 void SdlPlatform::Log(const std::string& line) { impl_->Log(line); }
@@ -502,15 +571,94 @@ SDL_Texture* SdlPlatform::Impl::Lookup(TextureId id, int& w, int& h, bool& opaqu
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
+namespace {
+
+// The frame pixels a draw item can touch: its rectangle turned about its pivot, with a pixel of
+// margin for rounding and smooth scaling.
+SDL_Rect ItemBounds(const DrawItem& d) {
+    float x0 = d.dst.x, y0 = d.dst.y, x1 = d.dst.x + d.dst.w, y1 = d.dst.y + d.dst.h;
+    if (d.rotation != 0) {
+        const float rad = d.rotation * 3.14159265f / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        float nx0 = 1e30f, ny0 = 1e30f, nx1 = -1e30f, ny1 = -1e30f;
+        for (float px : {x0, x1})
+            for (float py : {y0, y1}) {
+                const float rx = d.pivotX + (px - d.pivotX) * c - (py - d.pivotY) * s;
+                const float ry = d.pivotY + (px - d.pivotX) * s + (py - d.pivotY) * c;
+                nx0 = std::min(nx0, rx), ny0 = std::min(ny0, ry), nx1 = std::max(nx1, rx), ny1 = std::max(ny1, ry);
+            }
+        x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    }
+    if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return {-1000000, -1000000, 2000000, 2000000};
+    const int l = static_cast<int>(std::floor(x0)) - 2, t = static_cast<int>(std::floor(y0)) - 2;
+    return {l, t, static_cast<int>(std::ceil(x1)) + 2 - l, static_cast<int>(std::ceil(y1)) + 2 - t};
+}
+
+void Unite(SDL_Rect& into, const SDL_Rect& r, bool& any) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (any) SDL_UnionRect(&into, &r, &into);
+    else into = r;
+    any = true;
+}
+
+}  // namespace
+
 void SdlPlatform::Present(const std::vector<DrawItem>& items, Color clear) {
     Impl& m = *impl_;
     ++m.frameCounter;
-    SDL_SetRenderTarget(m.renderer, m.frame);
-    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m.renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderClear(m.renderer);
-    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-    for (const DrawItem& item : items) m.Draw(item);
+    // The frame texture still holds the last picture: only the part where this one differs is
+    // drawn again. Outside the quads that differ (between the lists' common start and common end,
+    // or at the same places when as many quads lie between) the same quads cover every pixel in
+    // the same order, so those pixels stay as they are.
+    const SDL_Rect whole{0, 0, m.frameW, m.frameH};
+    SDL_Rect dirty = whole;
+    const std::vector<DrawItem>& old = m.shownItems;
+    bool partial = m.frameValid && clear == m.shownClear;
+    if (partial) {
+        std::size_t head = 0, tail = 0;
+        const std::size_t shorter = std::min(items.size(), old.size());
+        while (head < shorter && items[head] == old[head]) ++head;
+        while (tail < shorter - head && items[items.size() - 1 - tail] == old[old.size() - 1 - tail]) ++tail;
+        const std::size_t newEnd = items.size() - tail, oldEnd = old.size() - tail;
+        bool any = false;
+        if (newEnd - head == oldEnd - head) {
+            for (std::size_t i = head; i < newEnd; ++i) {
+                if (items[i] == old[i]) continue;
+                Unite(dirty, ItemBounds(items[i]), any);
+                Unite(dirty, ItemBounds(old[i]), any);
+            }
+        } else {
+            for (std::size_t i = head; i < newEnd; ++i) Unite(dirty, ItemBounds(items[i]), any);
+            for (std::size_t i = head; i < oldEnd; ++i) Unite(dirty, ItemBounds(old[i]), any);
+        }
+        if (!any) dirty = {0, 0, 0, 0};
+        else if (!SDL_IntersectRect(&dirty, &whole, &dirty)) dirty = {0, 0, 0, 0};
+        // Beyond half the frame a whole redraw costs about the same.
+        partial = static_cast<long>(dirty.w) * dirty.h * 2 < static_cast<long>(m.frameW) * m.frameH;
+        if (!partial) dirty = whole;
+    }
+    if (dirty.w > 0 && dirty.h > 0) {
+        SDL_SetRenderTarget(m.renderer, m.frame);
+        SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m.renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+        if (partial) {
+            SDL_RenderSetClipRect(m.renderer, &dirty);
+            SDL_RenderFillRect(m.renderer, &dirty);  // a clear would ignore the clip
+        } else {
+            SDL_RenderClear(m.renderer);
+        }
+        SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+        for (const DrawItem& item : items) {
+            if (partial) {
+                const SDL_Rect b = ItemBounds(item);
+                if (!SDL_HasIntersection(&b, &dirty)) continue;
+            }
+            m.Draw(item);
+        }
+        if (partial) SDL_RenderSetClipRect(m.renderer, nullptr);
+    }
+    m.shownItems = items;
+    m.shownClear = clear;
+    m.frameValid = true;
     SDL_SetRenderTarget(m.renderer, nullptr);
     if (m.window) {
         SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
@@ -519,6 +667,14 @@ void SdlPlatform::Present(const std::vector<DrawItem>& items, Color clear) {
         SDL_Rect dst{RoundEdge(box.x), RoundEdge(box.y), RoundEdge(box.w), RoundEdge(box.h)};
         SDL_RenderCopy(m.renderer, m.frame, nullptr, &dst);
         SDL_RenderPresent(m.renderer);
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(m.window, &ww, &wh);
+        SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
+        if (m.wakeMutex && ow > 0 && oh > 0) {
+            SDL_LockMutex(m.wakeMutex);
+            m.clickMap = {box.x * ww / ow, box.y * wh / oh, box.w / m.frameW * ww / ow, box.h / m.frameH * wh / oh};
+            SDL_UnlockMutex(m.wakeMutex);
+        }
     } else {
         SDL_RenderFlush(m.renderer);
     }

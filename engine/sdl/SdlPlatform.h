@@ -66,6 +66,8 @@ public:
     bool AudioAvailable() const override;
     double NowSeconds() const override;
     void SleepSeconds(double s) override;
+    void WaitEvents(double s) override;
+    void Wake() override;
     void Log(const std::string& line) override;
 
     // Simulated device properties for tests and the script driver.
@@ -78,6 +80,12 @@ public:
     std::string VideoDriver() const;
     // Number of text textures currently holding pixels (for tests of the cache).
     int CachedTextTextures() const;
+    // The family name of the face a font name draws with ("Noto Sans CJK KR"); "" when it does
+    // not load.
+    std::string FontFace(const std::string& font);
+    // Posts a left click at a frame pixel into the event queue, as the window system would; for
+    // benchmarks of the input path. Any thread.
+    void PostClick(float frameX, float frameY);
 
     struct Impl;
 

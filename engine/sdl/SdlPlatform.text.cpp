@@ -15,12 +15,31 @@ constexpr std::size_t kMaxTextBytes = 32u << 20;
 constexpr std::size_t kMaxTextRecords = 4096;
 constexpr int kMaxFontPixels = 512;
 
-const char* FontFile(const std::string& name) {
-    if (name == "default") return "DejaVuSans.ttf";
-    if (name == "bold") return "DejaVuSans-Bold.ttf";
-    if (name == "cjk") return "NotoSansCJK-Regular.ttc";
-    if (name == "cjk-bold") return "NotoSansCJK-Bold.ttc";
-    return nullptr;
+// A font name is a file and, for the CJK collections, the face of one writing tradition:
+// "cjk" and "cjk-bold" are Japanese; "cjk-kr", "cjk-sc", "cjk-tc" (and their "-bold") Korean,
+// Simplified and Traditional Chinese. "latin" and "latin-bold" are the Latin files under a name
+// that a language change leaves alone (digits that stay Latin in every language).
+struct FontSpec {
+    const char* file = nullptr;
+    const char* region = nullptr;  // face family suffix inside a collection, else null
+};
+
+FontSpec FontFile(const std::string& name) {
+    if (name == "default" || name == "latin") return {"DejaVuSans.ttf"};
+    if (name == "bold" || name == "latin-bold") return {"DejaVuSans-Bold.ttf"};
+    static const struct {
+        const char* name;
+        const char* file;
+        const char* region;
+    } kCjk[] = {
+        {"cjk", "NotoSansCJK-Regular.ttc", "JP"},    {"cjk-bold", "NotoSansCJK-Bold.ttc", "JP"},
+        {"cjk-kr", "NotoSansCJK-Regular.ttc", "KR"}, {"cjk-kr-bold", "NotoSansCJK-Bold.ttc", "KR"},
+        {"cjk-sc", "NotoSansCJK-Regular.ttc", "SC"}, {"cjk-sc-bold", "NotoSansCJK-Bold.ttc", "SC"},
+        {"cjk-tc", "NotoSansCJK-Regular.ttc", "TC"}, {"cjk-tc-bold", "NotoSansCJK-Bold.ttc", "TC"},
+    };
+    for (const auto& f : kCjk)
+        if (name == f.name) return {f.file, f.region};
+    return {};
 }
 
 std::string TextKey(const std::string& font, int size, const std::string& text) {
@@ -69,18 +88,57 @@ void SdlPlatform::Impl::LogFontProblemOnce(const std::string& key, const std::st
     if (fontProblemsLogged.insert(key).second) Log(line);
 }
 
+std::string SdlPlatform::Impl::FontPath(const char* file) const {
+    return opts.assetsDir.empty() ? std::string("Fonts/") + file : opts.assetsDir + "/Fonts/" + file;
+}
+
+const std::vector<std::string>& SdlPlatform::Impl::FaceFamilies(const std::string& path) {
+    auto [it, fresh] = faceFamilies.try_emplace(path);
+    if (!fresh || !ttfInited) return it->second;
+    TTF_Font* first = TTF_OpenFontIndex(path.c_str(), 12, 0);
+    const long faces = first ? TTF_FontFaces(first) : 0;
+    for (long i = 0; i < faces; ++i) {
+        TTF_Font* f = i == 0 ? first : TTF_OpenFontIndex(path.c_str(), 12, i);
+        const char* family = f ? TTF_FontFaceFamilyName(f) : nullptr;
+        it->second.push_back(family ? family : "");
+        if (f && f != first) TTF_CloseFont(f);
+    }
+    if (first) TTF_CloseFont(first);
+    return it->second;
+}
+
+int SdlPlatform::Impl::FaceIndex(const std::string& path, const char* region) {
+    if (!region) return 0;
+    // The face whose family name ends in the region ("Noto Sans CJK KR"), proportional before
+    // monospaced ("Noto Sans Mono CJK KR").
+    const std::vector<std::string>& families = FaceFamilies(path);
+    const std::string suffix = std::string(" ") + region;
+    int found = -1;
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        const std::string& f = families[i];
+        if (f.size() < suffix.size() || f.compare(f.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        if (found < 0 || families[static_cast<std::size_t>(found)].find("Mono") != std::string::npos)
+            found = static_cast<int>(i);
+    }
+    if (found < 0) {
+        LogFontProblemOnce(path + region, "Font " + path + " has no " + region + " face; using its first face");
+        return 0;
+    }
+    return found;
+}
+
 TTF_Font* SdlPlatform::Impl::Font(const std::string& name, int size) {
     auto key = std::make_pair(name, size);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     TTF_Font* font = nullptr;
-    const char* file = FontFile(name);
+    const FontSpec spec = FontFile(name);
     if (!ttfInited) {
         LogFontProblemOnce("", "Text unavailable: SDL_ttf is not initialised");
-    } else if (!file) {
+    } else if (!spec.file) {
         LogFontProblemOnce(name, "Unknown font: " + name);
     } else {
-        std::string path = opts.assetsDir.empty() ? std::string("Fonts/") + file : opts.assetsDir + "/Fonts/" + file;
-        font = TTF_OpenFont(path.c_str(), size);
+        const std::string path = FontPath(spec.file);
+        font = TTF_OpenFontIndex(path.c_str(), size, FaceIndex(path, spec.region));
         if (!font) LogFontProblemOnce(name, "Font not loaded: " + path + " (" + TTF_GetError() + ")");
     }
     fonts[key] = font;
@@ -205,5 +263,11 @@ bool SdlPlatform::FontHasGlyphs(const TextStyle& style, const std::string& utf8)
 }
 
 int SdlPlatform::CachedTextTextures() const { return impl_->textTextures; }
+
+std::string SdlPlatform::FontFace(const std::string& font) {
+    TTF_Font* f = impl_->Font(font, 24);
+    const char* family = f ? TTF_FontFaceFamilyName(f) : nullptr;
+    return family ? family : "";
+}
 
 }  // namespace Eng

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -13,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/sdl/SdlPlatform.h"
 
@@ -33,6 +35,10 @@ struct SdlPlatform::Impl {
     SDL_Renderer* renderer = nullptr;
     bool softwareRenderer = false;
     SDL_Texture* frame = nullptr;  // the game's frame; everything is drawn here
+    // What the frame texture shows, so the next Present draws only where the picture changed.
+    std::vector<DrawItem> shownItems;
+    Color shownClear;
+    bool frameValid = false;
     int frameW = 720, frameH = 1280;
     SDL_Texture* white = nullptr;  // 1x1 for rotated solid rectangles
     bool minimised = false;
@@ -41,6 +47,18 @@ struct SdlPlatform::Impl {
     float simulatedDpi = 0;
     Uint64 clockStart = 0;
     double clockFreq = 1;
+
+    // The idle wait. Drivers that can block on their event source (x11, wayland ...) wait in
+    // SDL_WaitEventTimeout and Wake() posts an event; the others (offscreen, dummy) would only
+    // poll there, so they wait on a condition variable that Wake() signals.
+    bool driverWaits = false;
+    Uint32 wakeEvent = 0;  // a registered user event type, ignored by PollEvents
+    SDL_mutex* wakeMutex = nullptr;
+    SDL_cond* wakeCond = nullptr;
+    bool wakePending = false;  // under wakeMutex
+    // Frame pixels to window coordinates as of the last present (x, y offset; w, h scale), for
+    // PostClick from other threads; under wakeMutex.
+    RectF clickMap{0, 0, 1, 1};
 
     TextureId nextId = 1;
     struct Picture {
@@ -53,6 +71,7 @@ struct SdlPlatform::Impl {
     // Fonts by (name, pixel size); a null entry remembers a font that did not open.
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> fontProblemsLogged;
+    std::map<std::string, std::vector<std::string>> faceFamilies;  // font file -> family of each face
 
     struct TextEntry {
         std::string font;
@@ -125,6 +144,10 @@ struct SdlPlatform::Impl {
 
     // Text
     TTF_Font* Font(const std::string& name, int size);
+    std::string FontPath(const char* file) const;
+    // The family name of every face of a font file (one for a plain font, several in a collection).
+    const std::vector<std::string>& FaceFamilies(const std::string& path);
+    int FaceIndex(const std::string& path, const char* region);
     void LogFontProblemOnce(const std::string& key, const std::string& line);
     bool RenderEntry(TextEntry& e);
     void TouchText(TextureId id, TextEntry& e);
