@@ -92,6 +92,47 @@ inline nlohmann::json FirstLibraryDeal(const std::string& file = "klondlike_1.tx
     return {};
 }
 
+// The prefs.json of a resumed draw-3 game whose last column holds six face-down cards and then king
+// to ace, alternating colours (card id i: rank i mod 13 + 1, suit 1 + i div 13; odd suits black):
+// the longest column a game can build. Every other column shows one card, the draw-3 fan shows
+// three and the stock holds the rest.
+inline const std::vector<int> kLongColumnRun = {12, 24, 10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0};
+
+inline nlohmann::json LongColumnGame(bool landscape) {
+    std::vector<std::vector<int>> stacks(15);
+    std::vector<int> state(52, 0);
+    std::vector<bool> used(52, false);
+    for (int id : kLongColumnRun) used[static_cast<size_t>(id)] = true;
+    std::vector<int> rest;
+    for (int id = 0; id < 52; ++id)
+        if (!used[static_cast<size_t>(id)]) rest.push_back(id);
+    size_t next = 0;
+    for (int i = 0; i < 6; ++i) stacks[6].push_back(rest[next++]);
+    for (int id : kLongColumnRun) {
+        stacks[6].push_back(id);
+        state[static_cast<size_t>(id)] = 1;
+    }
+    for (int col : {0, 1, 2, 3, 4, 5, 11, 12, 13}) {
+        stacks[static_cast<size_t>(col)].push_back(rest[next]);
+        state[static_cast<size_t>(rest[next++])] = 1;
+    }
+    while (next < rest.size()) stacks[14].push_back(rest[next++]);
+    std::vector<int> deal(52);
+    for (int i = 0; i < 52; ++i) deal[static_cast<size_t>(i)] = i;
+    return nlohmann::json{{"format", 1},
+                {"values",
+                 {{"Player_PlayTime", 1},
+                  {"Setting_Difficulty", 3},
+                  {"Setting_Orientation", landscape ? 1 : 0},
+                  {"GameData_State", 2},
+                  {"GameData_Difficulty", 3},
+                  {"GameData_Stacks", nlohmann::json(stacks).dump()},
+                  {"GameData_CardState", nlohmann::json(state).dump()},
+                  {"GameData_RandomCards", nlohmann::json(deal).dump()},
+                  {"GameData_Records", "[]"},
+                  {"GameData_Time", "0"}}}};
+}
+
 // Card ids as the `deck` command takes them: "12,0,51,...".
 inline std::string JoinIds(const nlohmann::json& ids) {
     std::string s;

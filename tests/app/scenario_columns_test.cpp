@@ -63,52 +63,12 @@ constexpr Shape kShapes[] = {
     {"tablet_1536x2048", 1536, 2048, false}, {"tablet_2048x1536", 2048, 1536, true},
 };
 
-// A resumed game whose last column holds six face-down cards and then king to ace, alternating
-// colours (card id i: rank i mod 13 + 1, suit 1 + i div 13; odd suits black). Every other column
-// shows one card, the draw-3 fan shows three and the stock holds the rest.
-const std::vector<int> kRun = {12, 24, 10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0};
-
-Json SavedGame(bool landscape) {
-    std::vector<std::vector<int>> stacks(15);
-    std::vector<int> state(52, 0);
-    std::vector<bool> used(52, false);
-    for (int id : kRun) used[static_cast<size_t>(id)] = true;
-    std::vector<int> rest;
-    for (int id = 0; id < 52; ++id)
-        if (!used[static_cast<size_t>(id)]) rest.push_back(id);
-    size_t next = 0;
-    for (int i = 0; i < 6; ++i) stacks[6].push_back(rest[next++]);
-    for (int id : kRun) {
-        stacks[6].push_back(id);
-        state[static_cast<size_t>(id)] = 1;
-    }
-    for (int col : {0, 1, 2, 3, 4, 5, 11, 12, 13}) {
-        stacks[static_cast<size_t>(col)].push_back(rest[next]);
-        state[static_cast<size_t>(rest[next++])] = 1;
-    }
-    while (next < rest.size()) stacks[14].push_back(rest[next++]);
-    std::vector<int> deal(52);
-    for (int i = 0; i < 52; ++i) deal[static_cast<size_t>(i)] = i;
-    return Json{{"format", 1},
-                {"values",
-                 {{"Player_PlayTime", 1},
-                  {"Setting_Difficulty", 3},
-                  {"Setting_Orientation", landscape ? 1 : 0},
-                  {"GameData_State", 2},
-                  {"GameData_Difficulty", 3},
-                  {"GameData_Stacks", Json(stacks).dump()},
-                  {"GameData_CardState", Json(state).dump()},
-                  {"GameData_RandomCards", Json(deal).dump()},
-                  {"GameData_Records", "[]"},
-                  {"GameData_Time", "0"}}}};
-}
-
 class ScenarioColumns : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(ScenarioColumns, TheLongestColumnFitsAboveTheMenuBarWithEveryIndexWhole) {
     const Shape shape = GetParam();
     auto dir = FreshDir(std::string("columns-") + shape.name);
-    std::ofstream(dir / "prefs.json") << SavedGame(shape.landscape).dump();
+    std::ofstream(dir / "prefs.json") << TestSupport::LongColumnGame(shape.landscape).dump();
     auto run = RunGame(dir, "settle\ndump\n", {"--size", std::to_string(shape.width), std::to_string(shape.height)});
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
     ASSERT_EQ(run.dumps.size(), 1u);

@@ -171,7 +171,7 @@ void CheckAgainstReference(const std::string& shotPath, const TestSupport::RgbaI
 // Runs the script and checks every picture against its dump and its reference.
 void RunAndCheck(const std::filesystem::path& dir, const ShotScript& s, int width, int height,
                  const std::string& orientation, std::vector<nlohmann::json>* dumps = nullptr) {
-    auto run = RunGame(dir, s.text);
+    auto run = RunGame(dir, s.text, {"--size", std::to_string(width), std::to_string(height)});
     if (dumps) *dumps = run.dumps;
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
     ASSERT_EQ(run.dumps.size(), s.shots.size());
@@ -237,4 +237,38 @@ TEST(ScenarioScreens, TableAndOptionsInEachScript) {
     RunAndCheck(dir, s, 720, 1280, "portrait", &dumps);
     ASSERT_EQ(dumps.size(), 2 * languages.size());
     for (size_t i = 0; i < dumps.size(); ++i) EXPECT_EQ(dumps[i]["language"], languages[i / 2]);
+}
+
+// The wide phone and the tablet in both orientations, where columns, fans and bars are tightest: the
+// longest column a game can build (resumed), a draw-3 fan just turned, and the menu bar slid away
+// by a tap on the felt with its handle showing.
+TEST(ScenarioScreens, WidePhoneAndTabletShapes) {
+    nlohmann::json deal = TestSupport::FirstLibraryDeal("klondlike_3.txt");
+    ASSERT_TRUE(deal.is_object()) << "no deal file";
+    struct Shape {
+        const char* prefix;
+        int width, height;
+        bool landscape;
+    };
+    for (const Shape& shape : {Shape{"wide_landscape_", 2400, 1080, true}, Shape{"wide_portrait_", 1080, 2400, false},
+                               Shape{"tablet_landscape_", 2048, 1536, true},
+                               Shape{"tablet_portrait_", 1536, 2048, false}}) {
+        SCOPED_TRACE(shape.prefix);
+        auto dir = FreshDir(std::string("screens-") + shape.prefix);
+        std::ofstream(dir / "prefs.json") << TestSupport::LongColumnGame(shape.landscape).dump();
+        ShotScript s(dir, shape.prefix);
+        s.Add("settle");
+        s.Shot("long_column", "UIMenu");
+        s.Add("deck " + TestSupport::JoinIds(deal["cards"]) + "\nnewgame\nsettle\nstock\nsettle\nstock\nsettle");
+        s.Shot("draw3_fan", "UIMenu");
+        // The felt between the columns and the menu bar is empty on a new deal in every shape.
+        s.Add("touch " + std::to_string(shape.width / 2) + " " + std::to_string(shape.height * 3 / 4 - 40) +
+              "\nsettle");
+        s.Shot("menu_hidden", "UIMenu");
+        std::vector<nlohmann::json> dumps;
+        RunAndCheck(dir, s, shape.width, shape.height, shape.landscape ? "landscape" : "portrait", &dumps);
+        ASSERT_EQ(dumps.size(), 3u);
+        EXPECT_TRUE(dumps[2]["rects"]["menuBar"].is_null()) << "the tap on the felt slides the bar away";
+        EXPECT_TRUE(dumps[2]["rects"]["controls"].contains("UIMenu.handleButton"));
+    }
 }
