@@ -170,8 +170,9 @@ void CheckAgainstReference(const std::string& shotPath, const TestSupport::RgbaI
 
 // Runs the script and checks every picture against its dump and its reference.
 void RunAndCheck(const std::filesystem::path& dir, const ShotScript& s, int width, int height,
-                 const std::string& orientation, std::vector<nlohmann::json>* dumps = nullptr) {
-    auto run = RunGame(dir, s.text, {"--size", std::to_string(width), std::to_string(height)});
+                 const std::string& orientation, std::vector<nlohmann::json>* dumps = nullptr,
+                 const std::vector<std::string>& extra = {}) {
+    auto run = RunGame(dir, s.text, extra);
     if (dumps) *dumps = run.dumps;
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
     ASSERT_EQ(run.dumps.size(), s.shots.size());
@@ -266,7 +267,8 @@ TEST(ScenarioScreens, WidePhoneAndTabletShapes) {
               "\nsettle");
         s.Shot("menu_hidden", "UIMenu");
         std::vector<nlohmann::json> dumps;
-        RunAndCheck(dir, s, shape.width, shape.height, shape.landscape ? "landscape" : "portrait", &dumps);
+        RunAndCheck(dir, s, shape.width, shape.height, shape.landscape ? "landscape" : "portrait", &dumps,
+                    {"--size", std::to_string(shape.width), std::to_string(shape.height)});
         ASSERT_EQ(dumps.size(), 3u);
         EXPECT_TRUE(dumps[2]["rects"]["menuBar"].is_null()) << "the tap on the felt slides the bar away";
         EXPECT_TRUE(dumps[2]["rects"]["controls"].contains("UIMenu.handleButton"));
