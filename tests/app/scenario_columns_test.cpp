@@ -8,35 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/DumpRects.h"
 #include "tests/app/GameRunner.h"
 
 using TestSupport::FreshDir;
 using TestSupport::RunGame;
 using Json = nlohmann::json;
 
+using TestSupport::Rect;
+using TestSupport::Show;
+using TestSupport::ToRect;
+
 namespace {
 
 constexpr double kEps = 0.5;  // the dump rounds to a tenth of a pixel
-
-struct Rect {
-    double x = 0, y = 0, w = 0, h = 0;
-    double Right() const { return x + w; }
-    double Bottom() const { return y + h; }
-};
-
-Rect ToRect(const Json& j) {
-    if (!j.is_array() || j.size() != 4) return {};
-    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>(), j[3].get<double>()};
-}
-
-std::string Show(const Rect& r) {
-    return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
-           std::to_string(r.h) + "]";
-}
-
-bool Overlaps(const Rect& a, const Rect& b) {
-    return a.x < b.Right() - kEps && b.x < a.Right() - kEps && a.y < b.Bottom() - kEps && b.y < a.Bottom() - kEps;
-}
 
 // The rank glyph's height as a share of the card's, from the card template.
 double RankGlyphShare() {
@@ -105,8 +90,8 @@ TEST_P(ScenarioColumns, TheLongestColumnFitsAboveTheMenuBarWithEveryIndexWhole) 
         EXPECT_GE(r.y, -kEps);
         EXPECT_LE(r.Right(), shape.width + kEps);
         EXPECT_LE(r.Bottom(), shape.height + kEps);
-        EXPECT_FALSE(Overlaps(r, menu)) << "menu bar " << Show(menu);
-        EXPECT_FALSE(Overlaps(r, score)) << "score bar " << Show(score);
+        EXPECT_FALSE(r.OverlapsBeyond(menu, kEps)) << "menu bar " << Show(menu);
+        EXPECT_FALSE(r.OverlapsBeyond(score, kEps)) << "score bar " << Show(score);
     }
 }
 

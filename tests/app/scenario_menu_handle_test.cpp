@@ -7,32 +7,20 @@
 #include <optional>
 #include <string>
 
+#include "tests/app/DumpRects.h"
 #include "tests/app/GameRunner.h"
 
 using TestSupport::FreshDir;
 using TestSupport::RunGame;
 
+using TestSupport::Rect;
+using TestSupport::Show;
+using TestSupport::ToRect;
+
 namespace {
 
 constexpr double kEps = 0.5;
 constexpr const char* kHandle = "UIMenu.handleButton";
-
-struct Rect {
-    double x = 0, y = 0, w = 0, h = 0;
-    double Right() const { return x + w; }
-    double Bottom() const { return y + h; }
-    bool Contains(double px, double py) const { return px >= x && px <= Right() && py >= y && py <= Bottom(); }
-    bool Overlaps(const Rect& o) const { return x < o.Right() && o.x < Right() && y < o.Bottom() && o.y < Bottom(); }
-};
-
-Rect ToRect(const nlohmann::json& j) {
-    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>(), j[3].get<double>()};
-}
-
-std::string Show(const Rect& r) {
-    return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
-           std::to_string(r.h) + "]";
-}
 
 struct Shape {
     const char* name;

@@ -6,31 +6,19 @@
 
 #include <string>
 
+#include "tests/app/DumpRects.h"
 #include "tests/app/GameRunner.h"
 
 using TestSupport::FreshDir;
 using TestSupport::RunGame;
 
+using TestSupport::Rect;
+using TestSupport::Show;
+using TestSupport::ToRect;
+
 namespace {
 
 constexpr double kEps = 0.5;  // the dump rounds to a tenth of a pixel
-
-struct Rect {
-    double x = 0, y = 0, w = 0, h = 0;
-    double Right() const { return x + w; }
-    double Bottom() const { return y + h; }
-};
-
-Rect ToRect(const nlohmann::json& j) {
-    EXPECT_TRUE(j.is_array() && j.size() == 4) << j.dump();
-    if (!j.is_array() || j.size() != 4) return {};
-    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>(), j[3].get<double>()};
-}
-
-std::string Show(const Rect& r) {
-    return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
-           std::to_string(r.h) + "]";
-}
 
 void ExpectOnScreen(const Rect& r, double width, double height, const std::string& what) {
     EXPECT_GT(r.w, 0) << what << " " << Show(r);

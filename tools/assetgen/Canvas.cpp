@@ -187,16 +187,21 @@ void releaseFonts() {
     f.lib = nullptr;
 }
 
-void fittedText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
-                double maxWidth) {
+// Saves the context and selects the rank font at size 100; `cap` gets the extents of "H".
+static void beginRankText(cairo_t* cr, cairo_text_extents_t& cap) {
     cairo_save(cr);
     if (cairo_font_face_t* face = rankFont())
         cairo_set_font_face(cr, face);
     else
         cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 100.0);
-    cairo_text_extents_t cap;
     cairo_text_extents(cr, "H", &cap);
+}
+
+void fittedText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
+                double maxWidth) {
+    cairo_text_extents_t cap;
+    beginRankText(cr, cap);
     double scale = capHeight / std::max(1.0, -cap.y_bearing);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
@@ -211,14 +216,8 @@ void fittedText(cairo_t* cr, const std::string& text, double cx, double baseline
 
 void indexText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
                double maxWidth) {
-    cairo_save(cr);
-    if (cairo_font_face_t* face = rankFont())
-        cairo_set_font_face(cr, face);
-    else
-        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 100.0);
     cairo_text_extents_t cap;
-    cairo_text_extents(cr, "H", &cap);
+    beginRankText(cr, cap);
     const double scale = capHeight / std::max(1.0, -cap.y_bearing);
     const double gap = -cap.y_bearing * 0.07;
     // Each character's ink box, set side by side with a small gap (font units at size 100).
