@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,19 @@ inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& 
     std::vector<std::string> args{"--headless", "--data-dir", dataDir.string(), "--script", scriptPath.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunProgram(dataDir, args, timeoutSeconds);
+}
+
+// A fresh data folder after a first run that stored the script's `pref` lines, for settings the
+// game reads only at start (the orientation). A first run that fails throws with its log.
+inline std::filesystem::path FolderAfterFirstRun(const std::string& name, const std::string& prefLines) {
+    auto dir = FreshDir(name);
+    GameRun first = RunGame(dir, prefLines + "quit\n");
+    if (first.exitCode != 0) throw std::runtime_error("first run of " + name + " failed: " + first.err);
+    return dir;
+}
+
+inline std::vector<std::string> SizeArgs(int width, int height) {
+    return {"--size", std::to_string(width), std::to_string(height)};
 }
 
 // The first deal of a committed library source ("klondlike_1.txt" or "klondlike_3.txt"). The source

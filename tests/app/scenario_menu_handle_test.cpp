@@ -43,15 +43,12 @@ protected:
         start_ = "settle\ndeck " + TestSupport::JoinIds(deal["cards"]) + "\nnewgame\nsettle\n";
     }
     std::filesystem::path Folder(const std::string& name) {
-        auto dir = FreshDir(name);
-        auto first = RunGame(dir, std::string("pref Setting_Difficulty 1\npref Setting_Orientation ") +
-                                      (GetParam().landscape ? "1" : "0") + "\nquit\n");
-        EXPECT_EQ(first.exitCode, 0) << first.err;
-        return dir;
+        return TestSupport::FolderAfterFirstRun(name, std::string("pref Setting_Difficulty 1\npref Setting_Orientation ") +
+                                                          (GetParam().landscape ? "1" : "0") + "\n");
     }
     std::vector<std::string> Args() const {
         const Shape& s = GetParam();
-        std::vector<std::string> a{"--size", std::to_string(s.width), std::to_string(s.height)};
+        std::vector<std::string> a = TestSupport::SizeArgs(s.width, s.height);
         if (s.insetBottom) a.insert(a.end(), {"--safe-area", "0", "90", "0", std::to_string(s.insetBottom)});
         return a;
     }

@@ -49,15 +49,10 @@ protected:
     }
     // A data folder whose game starts in the shape's orientation (read at start).
     std::filesystem::path Folder(const std::string& name) {
-        auto dir = FreshDir(name);
-        const std::string orientation = GetParam().landscape ? "1" : "0";
-        auto first = RunGame(dir, "pref Setting_Difficulty 1\npref Setting_Orientation " + orientation + "\nquit\n");
-        EXPECT_EQ(first.exitCode, 0) << first.err;
-        return dir;
+        return TestSupport::FolderAfterFirstRun(
+            name, std::string("pref Setting_Difficulty 1\npref Setting_Orientation ") + (GetParam().landscape ? "1" : "0") + "\n");
     }
-    std::vector<std::string> Size() const {
-        return {"--size", std::to_string(GetParam().width), std::to_string(GetParam().height)};
-    }
+    std::vector<std::string> Size() const { return TestSupport::SizeArgs(GetParam().width, GetParam().height); }
     std::string start_;
 };
 

@@ -82,17 +82,12 @@ protected:
     }
     // A data folder where every theme is unlocked and the game starts in the shape's orientation.
     std::filesystem::path Folder(const std::string& name) {
-        auto dir = FreshDir(name);
         std::string ids;
         for (const auto& t : themes_) ids += (ids.empty() ? "" : ",") + std::to_string(t["id"].get<int>());
-        auto first = RunGame(dir, "pref Setting_ThemeUnLockIds [" + ids + "]\npref Setting_Orientation " +
-                                      (GetParam().landscape ? "1" : "0") + "\nquit\n");
-        EXPECT_EQ(first.exitCode, 0) << first.err;
-        return dir;
+        return TestSupport::FolderAfterFirstRun(name, "pref Setting_ThemeUnLockIds [" + ids + "]\npref Setting_Orientation " +
+                                                          (GetParam().landscape ? "1" : "0") + "\n");
     }
-    std::vector<std::string> Size() const {
-        return {"--size", std::to_string(GetParam().width), std::to_string(GetParam().height)};
-    }
+    std::vector<std::string> Size() const { return TestSupport::SizeArgs(GetParam().width, GetParam().height); }
     nlohmann::json themes_;
 };
 
