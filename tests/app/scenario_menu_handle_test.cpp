@@ -43,8 +43,9 @@ protected:
         start_ = "settle\ndeck " + TestSupport::JoinIds(deal["cards"]) + "\nnewgame\nsettle\n";
     }
     std::filesystem::path Folder(const std::string& name) {
-        return TestSupport::FolderAfterFirstRun(name, std::string("pref Setting_Difficulty 1\npref Setting_Orientation ") +
-                                                          (GetParam().landscape ? "1" : "0") + "\n");
+        const std::string orientation = GetParam().landscape ? "1" : "0";
+        return TestSupport::FolderAfterFirstRun(
+            name, "pref Setting_Difficulty 1\npref Setting_Orientation " + orientation + "\n");
     }
     std::vector<std::string> Args() const {
         const Shape& s = GetParam();

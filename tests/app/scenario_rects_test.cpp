@@ -49,8 +49,9 @@ protected:
     }
     // A data folder whose game starts in the shape's orientation (read at start).
     std::filesystem::path Folder(const std::string& name) {
+        const std::string orientation = GetParam().landscape ? "1" : "0";
         return TestSupport::FolderAfterFirstRun(
-            name, std::string("pref Setting_Difficulty 1\npref Setting_Orientation ") + (GetParam().landscape ? "1" : "0") + "\n");
+            name, "pref Setting_Difficulty 1\npref Setting_Orientation " + orientation + "\n");
     }
     std::vector<std::string> Size() const { return TestSupport::SizeArgs(GetParam().width, GetParam().height); }
     std::string start_;

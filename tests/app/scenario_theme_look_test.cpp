@@ -84,8 +84,9 @@ protected:
     std::filesystem::path Folder(const std::string& name) {
         std::string ids;
         for (const auto& t : themes_) ids += (ids.empty() ? "" : ",") + std::to_string(t["id"].get<int>());
-        return TestSupport::FolderAfterFirstRun(name, "pref Setting_ThemeUnLockIds [" + ids + "]\npref Setting_Orientation " +
-                                                          (GetParam().landscape ? "1" : "0") + "\n");
+        const std::string orientation = GetParam().landscape ? "1" : "0";
+        return TestSupport::FolderAfterFirstRun(
+            name, "pref Setting_ThemeUnLockIds [" + ids + "]\npref Setting_Orientation " + orientation + "\n");
     }
     std::vector<std::string> Size() const { return TestSupport::SizeArgs(GetParam().width, GetParam().height); }
     nlohmann::json themes_;
