@@ -11,6 +11,7 @@
 #include "engine/Tween.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIMenu.h"
 #include "ui/UIViews.h"
 
 namespace Quen {
@@ -20,6 +21,11 @@ constexpr float kPadX = 36;  // bubble padding around the text
 constexpr float kPadY = 22;
 constexpr float kMinWidth = 160;
 constexpr float kFadeIn = 0.15f;
+// Over the table the toast floats above the menu bar; while a screen covers the table (the win
+// dialog telling an unlocked theme) it sits on the dimmed menu bar instead, so it covers none of
+// the screen's buttons.
+constexpr float kBottomPortrait = 300, kBottomLandscape = 200;
+constexpr float kOverBarPortrait = 24, kOverBarLandscape = 30;
 }  // namespace
 
 void UIToast::Show(const std::string& message) { Show(message, kDefaultDelay, nullptr); }
@@ -60,13 +66,14 @@ void UIToast::Refresh() {
     callback = d->callback;
     if (messageText) messageText->SetText(Cut(d->message, UIToastTextLengthLimit));
     I18NManager::Instance().ApplyFonts(GetNode());
-    FitBubble();
+    Layout();
 }
 
 void UIToast::Layout() {
     if (!panelTrans) return;
-    if (isLandscape) panelTrans->SetOffsets({200, 200}, {-200, 0});
-    else panelTrans->SetOffsets({50, 300}, {-50, 0});
+    const bool covered = !UIMenu::TakesInput();
+    if (isLandscape) panelTrans->SetOffsets({200, covered ? kOverBarLandscape : kBottomLandscape}, {-200, 0});
+    else panelTrans->SetOffsets({50, covered ? kOverBarPortrait : kBottomPortrait}, {-50, 0});
     FitBubble();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/UDGameScore.h"
 #include "ui/UDNoMoreMove.h"
 #include "ui/UIGameComplete.h"
+#include "ui/UIToast.h"
 #include "ui/UINoMoreMove.h"
 #include "table/RecordList.h"
 #include "ui/UIStartGameBox.h"
@@ -279,6 +280,36 @@ TEST_F(NoMoreMoveTest, TitleFollowsTheStyle) {
     CloseIt();
     Open(false, 9);  // unknown: the title stays
     EXPECT_EQ(box->titleText->Key(), "title.nomoremove");
+}
+
+}  // namespace
+}  // namespace ScreenTest
+
+namespace ScreenTest {
+namespace {
+
+// A notice told while the win dialog is up (a theme the win unlocked) must leave the dialog's
+// buttons in sight and within reach.
+TEST_F(WinDialogTest, AToastOverTheWinDialogCoversNoneOfItsButtons) {
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        SetLandscape(landscape);
+        UIGameComplete* win = Open(GameType::Normal);
+        ASSERT_NE(win, nullptr);
+        Quen::UIToast::Show("New theme unlocked: Burgundy", 3.0f);
+        StepSeconds(0.3f);
+        auto* toast = ui_->GetUIView<Quen::UIToast>();
+        ASSERT_NE(toast, nullptr);
+        const Eng::RectF bubble = toast->panelTrans->Find("Bubble")->ScreenRect();
+        for (Eng::Button* button : {win->newGameButton, win->closeButton}) {
+            const Eng::RectF b = button->GetNode()->ScreenRect();
+            const bool apart = bubble.x >= b.x + b.w || b.x >= bubble.x + bubble.w || bubble.y >= b.y + b.h ||
+                               b.y >= bubble.y + bubble.h;
+            EXPECT_TRUE(apart) << button->GetNode()->Name();
+        }
+        ui_->CloseByName("UIGameComplete");
+        StepSeconds(3.5f);
+    }
 }
 
 }  // namespace
