@@ -25,13 +25,13 @@ public:
     virtual ~RemoteConfigProvider() = default;
     virtual void Init() {}
     virtual bool Ready() { return false; }
-    virtual std::string GetValue(const std::string& key) { return {}; }
+    virtual std::string GetValue(const std::string& /*key*/) { return {}; }
     virtual RemoteMode GetMode() const { return RemoteMode::Undefine; }
     // The typed reads may throw (an outside SDK's conversion); AdConfig catches and logs.
-    virtual double DoubleValue(const std::string& key) { return 0; }
-    virtual bool BoolValue(const std::string& key) { return false; }
-    virtual std::string StringValue(const std::string& key) { return {}; }
-    virtual bool HasKey(const std::string& key) { return false; }
+    virtual double DoubleValue(const std::string& /*key*/) { return 0; }
+    virtual bool BoolValue(const std::string& /*key*/) { return false; }
+    virtual std::string StringValue(const std::string& /*key*/) { return {}; }
+    virtual bool HasKey(const std::string& /*key*/) { return false; }
 };
 
 // The text resource "Text/default_and" (or "Text/default"): a header line, then lines
