@@ -36,9 +36,11 @@ namespace Quen {
 
 namespace {
 
-constexpr float kBarHeight = 132;         // portrait bar, above the safe area's bottom inset
-constexpr Eng::Vec2 kPillSize{740, 124};  // landscape: a rounded bar under the buttons only
+// The room the table leaves the bar (ShareData) is the bar's own size.
+constexpr float kBarHeight = ShareData::MENU_BAR_P_HEIGHT;  // portrait bar, above the safe area's bottom inset
 constexpr float kPillMargin = 10;
+// Landscape: a rounded bar under the buttons only, standing its margin above the bottom edge.
+constexpr Eng::Vec2 kPillSize{ShareData::MENU_BAR_L_WIDTH, ShareData::MENU_BAR_L_HEIGHT - kPillMargin};
 constexpr float kAutoGap = 26;  // between the bar and the auto-complete button
 constexpr float kGripDrop = 100;  // the handle rises from below the edge as the bar leaves
 constexpr float kGripTabShown = 50;  // the part of the handle's tab above the bottom inset

@@ -20,8 +20,9 @@ namespace Quen {
 namespace {
 
 constexpr float kBarHeight = 96;            // portrait, below the top inset
-constexpr Eng::Vec2 kCornerSize{220, 196};  // landscape panel
 constexpr float kCornerMargin = 14;
+// Landscape panel; with its margin it fills the corner the table leaves it (ShareData).
+constexpr Eng::Vec2 kCornerSize{220, ShareData::SCORE_PANEL_L_HEIGHT - kCornerMargin};
 constexpr float kColumnGap = 220;           // portrait: columns at -220, 0, 220
 
 Eng::Text* TextAt(Eng::Node* root, const char* path) {
