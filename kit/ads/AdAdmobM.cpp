@@ -177,6 +177,9 @@ void AdAdmobM::OnRequestBanner() {
                                         bannerPosition == AdBannerPosition::Top ? Svc::AdPosition::Top
                                                                                 : Svc::AdPosition::Bottom);
     bannerView = view;
+    // The library shows a new banner as soon as it loads; it stays hidden until asked for, so it
+    // records no impression behind the orchestrator's back.
+    if (!bannerShown_) view->Hide();
     ++generation_[kBanner];
     std::weak_ptr<int> alive = alive_;
     Svc::BannerView* raw = view.get();

@@ -1,5 +1,8 @@
 #include "kit/ads/AdmobSave.h"
 
+#include <climits>
+#include <stdexcept>
+
 #include "kit/ads/AdBase.h"
 #include "kit/core/KzLog.h"
 #include "kit/core/KzPlayerPrefs.h"
@@ -13,6 +16,14 @@ AdmobSave AdmobSave::Load() {
     try {
         const auto j = nlohmann::ordered_json::parse(text);
         if (!j.is_object()) throw std::runtime_error("not a JSON object");
+        // Only whole numbers in the 64-bit range: a float or a huge number would convert to
+        // nonsense (or worse) instead of failing.
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const auto& v = it.value();
+            const bool whole = v.is_number_integer() &&
+                               (!v.is_number_unsigned() || v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX));
+            if (!whole) throw std::runtime_error(it.key() + " is not a whole number");
+        }
         return j.get<AdmobSave>();
     } catch (const std::exception& e) {
         KzLog::Error(AdBase::TAG, std::string("AdmobSave Load Error:") + e.what());
