@@ -80,7 +80,9 @@ TEST_F(AdmobTest, StartsOnceTheLibraryAnswersThenLoadsEveryFormat) {
 }
 
 TEST_F(AdmobTest, EmptyIdsAreRefusedWithTheirLines) {
-    ads.remote->defaultParams.erase("admobm_ids");
+    ads.remote = std::make_shared<Kz::DefaultConfig>();
+    ads.remote->InitFromText("key,note,value\nother_ids,,x=1\n");
+    Kz::AdConfig::Instance().remoteConfig = ads.remote;
     admob = std::make_unique<Kz::AdAdmobM>();
     admob->Init(Svc::AdCanvas(), ads.Recorder());
     Run(0.2);
