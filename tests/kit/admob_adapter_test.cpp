@@ -6,6 +6,7 @@
 
 #include "engine/Context.h"
 #include "kit/ads/AdAdmobM.h"
+#include "kit/ads/Version.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "kit/core/Broadcaster.h"
 #include "services/MobileAds.h"
@@ -429,4 +430,34 @@ TEST(AdmobSave, AvailabilityWindow) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Kz::AdmobSave::IsAdAvailable(c.loaded, c.hours, now), c.available) << c.loaded << " " << c.hours;
+}
+
+TEST_F(AdmobTest, AnAdapterGoneBeforeItsAnswersHearsNothing) {
+    Start();
+    admob->RequestInterstitial();
+    admob->RequestBanner();
+    Svc::Config().Set("mobileAds.rewarded.fillRate", 0.0);
+    admob->RequestVideo();
+    Run(0.3);  // the video failed: its retry is pending
+    admob->ShowInterstitial();
+    admob->RequestOpen();
+    admob.reset();  // with an ad on screen, a load and a retry under way
+    ads.events.clear();
+    Run(30);
+    EXPECT_TRUE(ads.events.empty());
+    EXPECT_EQ(Lib().Current(), nullptr);
+    EXPECT_EQ(Lib().ShownBanner(), nullptr);
+}
+
+TEST(AdsLogLines, AdapterAndOrchestratorPrefixes) {
+    AdsTest::AdsEnv ads("{}");
+    Kz::AdAdmobM admob;
+    admob.DebugLog("Inti-Request");
+    Kz::Version::DebugLog("FireEvent:admobm,event:banner_loaded");
+    admob.debugLog = false;
+    admob.DebugLog("quiet");
+    EXPECT_TRUE(ads.log.Has("[Kz.Ads] admobm Inti-Request"));
+    EXPECT_TRUE(ads.log.Has("[Kz.Ads] [3070] FireEvent:admobm,event:banner_loaded"));
+    EXPECT_FALSE(ads.log.Has("quiet"));
+    EXPECT_STREQ(Kz::Version::ADSDK_VERSION, "3070");
 }
