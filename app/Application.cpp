@@ -301,6 +301,9 @@ AssetCheckInput CodeReferences() {
     in.codeClips.assign(std::begin(Quen::Clips::kAll), std::end(Quen::Clips::kAll));
     in.codeTextKeys = {"menu.magic_fail", "title.magicwand", "title.nomoremove", "statistice.resetConfirm"};
     in.files = {"level.bytes", "Theme/theme.json", std::string(Eng::Template::kStyleSheet) + ".json"};
+    in.files.insert(in.files.end(), {"Text/default_and.txt", "Kit/KzSdkSettings.json"});
+    in.localConfigKeys = {"adm_provider", "ad_opts", "full_opts_extra", "app_opts", "admobm_ids", "banner_opts",
+                          "full_opts", "video_opts", "rfull_opts", "open_opts"};
     in.fonts = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"};
     AddDialogAssetReferences(in);
     return in;

@@ -9,6 +9,7 @@
 #include "engine/Localization.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "kit/ads/RemoteConfigProvider.h"
 
 namespace App {
 
@@ -110,6 +111,15 @@ int CheckAssets(const AssetCheckInput& in) {
     for (const auto& f : in.files) {
         ++c.checked;
         if (!std::filesystem::is_regular_file(c.res.Root() + "/" + f)) c.Fail("file " + f);
+    }
+    if (!in.localConfigKeys.empty()) {
+        Kz::DefaultConfig local;
+        local.Init();
+        for (const auto& k : in.localConfigKeys) {
+            ++c.checked;
+            if (!local.Ready() || local.defaultParams.find(k) == local.defaultParams.end())
+                c.Fail("local ad default " + k + " (" + Kz::DefaultConfig::kResource + ")");
+        }
     }
     std::cout << (c.problems == 0 ? "assets ok: " : "assets with problems: ") << c.checked
               << " references checked, " << c.problems << " missing" << std::endl;

@@ -17,6 +17,7 @@ struct AssetCheckInput {
     std::vector<std::string> codeTemplates; // "Prefabs/Name" the code builds (its template table)
     std::vector<std::string> fonts;         // file names under Fonts/
     std::vector<std::string> files;         // other files under the assets folder
+    std::vector<std::string> localConfigKeys;  // keys the local ad defaults ("Text/default_and") must hold
 };
 
 int CheckAssets(const AssetCheckInput& input);

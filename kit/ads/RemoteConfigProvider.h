@@ -4,11 +4,12 @@
 // (FirebaseRemoteConfig). Each is asked only on the main thread; the outside services answer
 // there too (their stand-ins post completions to the main loop).
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/ordered_map.hpp>
+#include <utility>
+#include <vector>
 
 namespace Kz {
 
@@ -17,8 +18,54 @@ enum class RemoteMode : std::int32_t { Undefine = 0, Local = 1, Engine = 2, Fire
 // "Undefine", "Local", "Engine", "Firebase"; another value gives its number.
 std::string RemoteModeName(RemoteMode mode);
 
-// Insertion-ordered string dictionary: a repeated key overwrites in place.
-using StringDict = nlohmann::ordered_map<std::string, std::string>;
+// Insertion-ordered string dictionary: a repeated key overwrites in place. Lookups are linear,
+// which suits the few items of an option string.
+class StringDict {
+public:
+    using value_type = std::pair<std::string, std::string>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    StringDict() = default;
+    StringDict(std::initializer_list<value_type> items) {
+        for (const auto& [k, v] : items) (*this)[k] = v;
+    }
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+
+    iterator find(std::string_view key) {
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (it->first == key) return it;
+        return items_.end();
+    }
+    const_iterator find(std::string_view key) const {
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (it->first == key) return it;
+        return items_.end();
+    }
+    std::size_t count(std::string_view key) const { return find(key) != end() ? 1 : 0; }
+    std::string& operator[](std::string_view key) {
+        auto it = find(key);
+        if (it != items_.end()) return it->second;
+        items_.emplace_back(std::string(key), std::string());
+        return items_.back().second;
+    }
+    // Adds the item unless the key is there; true when added.
+    bool emplace(std::string_view key, std::string value) {
+        if (count(key)) return false;
+        items_.emplace_back(std::string(key), std::move(value));
+        return true;
+    }
+    const std::vector<value_type>& Items() const { return items_; }
+
+private:
+    std::vector<value_type> items_;
+};
 
 class RemoteConfigProvider {
 public:
