@@ -53,6 +53,9 @@ public:
 
     bool IsPaused() const { return paused_; }
     bool BackPressed() const { return backThisFrame_; }  // in the current frame
+    // A view that takes the back key itself (a full-screen ad) clears it from onBack, so the
+    // game's own back handling does not see this press.
+    void ConsumeBack() { backThisFrame_ = false; }
     Signal<> onBack;
     Signal<bool> onPause;  // true: went to the background; false: came back
     Signal<> onResize;

@@ -12,8 +12,8 @@
 //   remoteConfig.fetch        "success" (default), "failure", "throttled", "pending", "never"
 //   remoteConfig.fetchDelay   seconds before a fetch answers, default 1.0
 //   remoteConfig.callDelay    seconds before set-defaults and activate answer, default 0.05
-//   remoteConfig.throttleSeconds  how long a throttled fetch blocks further ones, default 3600
-//   remoteSettings.fetch      "success" (default), "failure" (an update with no keys), "never"
+//   remoteConfig.throttleSeconds  how far ahead a throttled fetch puts its throttle end, default 3600
+//   remoteSettings.fetch      "success" (default), "never", anything else an update with no keys
 //   remoteSettings.delay      seconds after creation before the update, default 1.0
 #include <cstdint>
 #include <functional>

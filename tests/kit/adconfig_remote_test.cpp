@@ -113,3 +113,16 @@ TEST(AdConfigEngine, ReadyWhenTheSettingsHoldKeys) {
         }
     }
 }
+
+// A provider that ends while its fetch is under way is not called back (the sanitizer build
+// checks that nothing touches it).
+TEST(AdConfigFirebase, AProviderGoneMidFetchIsNotCalledBack) {
+    RemoteEnv env("adcfg-fbgone", R"({"remoteConfig": {"fetchDelay": 1.0}})");
+    {
+        auto p = std::make_shared<Kz::FirebaseRemoteConfig>();
+        p->Init();
+        env.Seconds(0.5);  // defaults set, fetch under way
+    }
+    env.Seconds(2);
+    EXPECT_EQ(Eng::Single<Svc::FirebaseRemoteConfigService>().FetchCount(), 1);
+}

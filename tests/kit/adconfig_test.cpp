@@ -232,3 +232,13 @@ TEST(AdConfigLocal, OnlyOptionStringsCarryValues) {
     EXPECT_FALSE(env.Config().HasKey("ad_opts"));
     EXPECT_EQ(AdConfig::GetOptAsInt(env.Config().GetOpts("ad_opts"), "retry_times", 0), 5);
 }
+
+// A context whose first instance is AdConfig (no engine made the scheduler before it) ends with
+// the routine still waiting: nothing it needs may be gone first (the sanitizer build checks).
+TEST(AdConfigLifetime, EndsCleanlyWhileTheRoutineWaits) {
+    Eng::Context ctx;
+    AdConfig::SetREMOTECONFIG_MODE(RemoteMode::Engine);
+    AdConfig::Instance().Init(AdConfig::Remotes{Fake(RemoteMode::Engine, {}, false)});
+    Eng::Single<Eng::TaskScheduler>().Frame(1.5f);
+    EXPECT_EQ(AdConfig::Instance().WaitTicks(), 1);
+}

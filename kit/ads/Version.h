@@ -1,0 +1,20 @@
+#pragma once
+// The ad kit's version. The orchestrator's debug lines carry it as a prefix under the tag
+// "[Kz.Ads]": "[3070] FireEvent:admobm,event:banner_loaded".
+#include <string>
+#include <string_view>
+
+#include "kit/core/KzLog.h"
+
+namespace Kz {
+
+struct Version {
+    static constexpr const char* ADSDK_VERSION = "3070";
+    static constexpr const char* TAG = "[Kz.Ads]";
+    // "[3070] "
+    static std::string LogPrefix() { return std::string("[") + ADSDK_VERSION + "] "; }
+    // A debug line of the orchestrator: the tag, the prefix and the text.
+    static void DebugLog(std::string_view text) { KzLog::Debug(TAG, LogPrefix() + std::string(text)); }
+};
+
+}  // namespace Kz
