@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "services/AdCanvas.h"
@@ -79,6 +80,11 @@ ConsentView* ConsentView::Open(Answered answered) {
     n->StretchToParent();
     auto* view = n->AddComponent<ConsentView>();
     view->answered_ = std::move(answered);
+    view->engine_ = Eng::CurrentEngine();
+    if (view->engine_) {
+        Eng::Screen& screen = view->engine_->GetScreen();
+        view->backSlot_ = screen.onBack.Add([&screen] { screen.ConsumeBack(); });
+    }
     view->Build();
     view->Layout();
     return view;
@@ -146,6 +152,12 @@ void ConsentView::Layout() {
 void ConsentView::Update(float) {
     auto* canvas = node().GetComponentInParent<Eng::Canvas>();
     if (canvas && !(canvas->CanvasSize() == laidOutFor_)) Layout();
+}
+
+void ConsentView::OnDestroy() {
+    // The engine frees its nodes before its screen, so the screen is still there.
+    if (engine_ && backSlot_) engine_->GetScreen().onBack.Remove(backSlot_);
+    backSlot_ = 0;
 }
 
 void ConsentView::Choose(bool consent) {

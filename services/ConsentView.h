@@ -2,7 +2,8 @@
 // The consent service's form as the player sees it: a panel in the game's style on the ad canvas
 // (Svc::AdCanvas(), above every game view) with a title, a short text and
 // two buttons of equal weight, "Consent" and "Do not consent". A mask under the panel takes every
-// touch, so nothing below reacts while the form is up. A tap on a button closes the form and
+// touch, and the form takes the back key (it stays up: the choice is required), so nothing below
+// reacts while the form is up. A tap on a button closes the form and
 // reports the answer once.
 //
 // Texts are localization keys (consent.*), so the form follows the game's language. The panel
@@ -16,6 +17,7 @@
 #include "engine/Math.h"
 
 namespace Eng {
+class Engine;
 class Node;
 }
 
@@ -37,12 +39,15 @@ public:
 
     void Choose(bool consent);
     void Update(float dt) override;
+    void OnDestroy() override;
 
 private:
     void Build();
     void Layout();
 
     Answered answered_;
+    Eng::Engine* engine_ = nullptr;
+    int backSlot_ = 0;
     Eng::Vec2 laidOutFor_{-1, -1};
     bool done_ = false;
 };

@@ -215,7 +215,11 @@ TEST(ConsentView, TheFormWaitsForThePlayerAndTakesEveryTouch) {
 
         for (auto type : {Eng::PlatformEventType::PointerDown, Eng::PlatformEventType::PointerUp})
             env.engine->InjectEvent({type, 360, 40});
-        env.Frames(2);
+        env.engine->InjectEvent({Eng::PlatformEventType::Key, 0, 0, Eng::Key::Back});
+        env.Frames(1);
+        EXPECT_FALSE(env.engine->GetScreen().BackPressed());  // the form took it and stays
+        EXPECT_NE(Svc::ConsentView::Find(), nullptr);
+        env.Frames(1);
         EXPECT_EQ(underClicks, 0);
 
         Eng::Node* button = view->GetNode()->Find(consent ? Svc::ConsentView::kConsentButton : Svc::ConsentView::kDenyButton);
@@ -229,6 +233,9 @@ TEST(ConsentView, TheFormWaitsForThePlayerAndTakesEveryTouch) {
         EXPECT_EQ(Svc::AdCanvas()->ChildCount(), 0u);
         EXPECT_EQ(Purposes(), std::string(ConsentInformation::kPurposeCount, consent ? '1' : '0'));
         EXPECT_EQ(ConsentInformation::Instance().Choice(), consent ? "consent" : "deny");
+        env.engine->InjectEvent({Eng::PlatformEventType::Key, 0, 0, Eng::Key::Back});
+        env.Frames(1);
+        EXPECT_TRUE(env.engine->GetScreen().BackPressed());  // the game's again once it is gone
     }
 }
 
