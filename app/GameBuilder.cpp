@@ -11,6 +11,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "kit/ads/UmpManager.h"
 #include "kit/analytics/AnalyticsManager.h"
 #include "kit/analytics/FirebaseAnalytics.h"
 #include "kit/core/KzLog.h"
@@ -54,6 +55,7 @@ bool BuildGame(GameOptions options, Game& game, std::string& error) {
     if (!options.deal.empty()) DealAlways(options.deal);
     if (!options.attach) return true;
     InstallKitAnalytics();
+    InstallKitConsent();
     game.manager = Quen::AttachGame(Quen::GameSceneNodes{game.scene.table, game.scene.persistent, game.scene.canvases});
     if (!game.manager) {
         error = "the game could not be attached to the scene";
@@ -92,6 +94,12 @@ void InstallKitAnalytics() {
     };
     kit.rvMagicWand = [](const std::string& action) { SolitaireAnalytics::Instance().RVMagicWand(action); };
     kit.analyticsEvent = [](const std::string& name) { Kz::AnalyticsManager::Instance().OnEvent(name); };
+}
+
+void InstallKitConsent() {
+    Quen::KitSeam& kit = Quen::KitSeam::Instance();
+    kit.privacyChoiceRequired = [] { return Kz::UmpManager::Instance().IsPrivacyOptionsRequired(); };
+    kit.showPrivacyChoices = [] { Kz::UmpManager::Instance().ShowGDPRDialog(); };
 }
 
 void StartAnalyticsDispatch() {

@@ -56,6 +56,8 @@ Game BuildGame(GameOptions options);
 // (which also starts the analytics dispatch, below), the deal, replay, win and magic-wand reports
 // and the no-more-moves dialog's events. BuildGame calls it before the game is attached.
 void InstallKitAnalytics();
+// The options' privacy row: shown where the consent service asks for it, reopening the form.
+void InstallKitConsent();
 
 // Brings up the analytics dispatch until the kit's start-up driver does: runs Firebase's dependency
 // check and then always initialises the dispatcher, with the Firebase backend when the check

@@ -40,12 +40,18 @@ struct KitSeam {
     std::function<bool()> videoReady;
     std::function<void(std::function<void(bool completed)>)> showVideo;
 
+    // Consent (UmpManager): whether the player must be able to change the consent choice (the
+    // options then show a privacy row), and opening the consent form again.
+    std::function<bool()> privacyChoiceRequired;
+    std::function<void()> showPrivacyChoices;
+
     // Remote configuration (AdConfig): the string value of a key, or the fallback.
     std::function<std::string(const std::string& key, const std::string& fallback)> remoteString;
 
     static KitSeam& Instance();
 
     bool IsVideoReady() const { return videoReady && videoReady(); }
+    bool IsPrivacyChoiceRequired() const { return privacyChoiceRequired && privacyChoiceRequired(); }
 };
 
 }  // namespace Quen

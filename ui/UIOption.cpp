@@ -8,6 +8,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "table/KitSeam.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/DialogFit.h"
@@ -54,6 +55,8 @@ void UIOption::Init() {
         if (Eng::Node* t = n->Find("Value")) languageText = t->GetComponent<Eng::Text>();
     }
     if (Eng::Node* n = root.Find("Panel/StatisticsButton")) statisticsButton = n->GetComponent<Eng::Button>();
+    privacyRow = root.Find("Panel/Privacy");
+    if (Eng::Node* n = root.Find("Panel/Privacy/PrivacyButton")) privacyButton = n->GetComponent<Eng::Button>();
     giftIcon = root.Find("Panel/GiftIcon");
 
     if (draw1Toggle) draw1Toggle->onValueChanged.Add([this](bool v) { OnDraw1Changed(v); });
@@ -63,6 +66,7 @@ void UIOption::Init() {
     if (ntfOnToggle) ntfOnToggle->onValueChanged.Add([this](bool v) { OnNtfChanged(v); });
     if (languageButton) languageButton->onClick.Add([this] { OnLanguageClick(); });
     if (statisticsButton) statisticsButton->onClick.Add([this] { OnStatisticsClick(); });
+    if (privacyButton) privacyButton->onClick.Add([this] { OnPrivacyClick(); });
 
     Eng::NodeRef self(GetNode());
     I18NManager::Instance().HandleLocalizationChanged([self, this] {
@@ -92,6 +96,18 @@ void UIOption::Layout() {
     // Portrait stacks the rows, label left and control right; landscape splits them into two
     // columns of three, each label over its control (the template's landscape blocks).
     Eng::Template::Orient(node(), isLandscape);
+    // The privacy row takes one row more: the panel grows by it, the rows above move up and the
+    // statistics button down, so the template's spacing stays.
+    const bool privacy = privacyRow && KitSeam::Instance().IsPrivacyChoiceRequired();
+    if (privacyRow) privacyRow->SetActive(privacy);
+    if (privacy && uiPanel) {
+        const float extra = isLandscape ? 105.f : 95.f;
+        uiPanel->SetSizeDelta(uiPanel->SizeDelta() + Eng::Vec2{0, extra});
+        for (const char* path : {"TopBar", "Rows"})
+            if (Eng::Node* n = uiPanel->Find(path)) n->SetAnchoredPosition(n->AnchoredPosition() + Eng::Vec2{0, extra / 2});
+        if (Eng::Node* n = uiPanel->Find("StatisticsButton"))
+            n->SetAnchoredPosition(n->AnchoredPosition() - Eng::Vec2{0, extra / 2});
+    }
     if (uiPanel) FitDialogPanel(uiPanel, uiPanel->SizeDelta(), isLandscape, true);
 }
 
@@ -124,6 +140,10 @@ void UIOption::OnLanguageClick() {
 
 void UIOption::OnStatisticsClick() {
     if (UIManager* ui = UIManager::Instance()) ui->Show(Templates::kUIStatistics);
+}
+
+void UIOption::OnPrivacyClick() {
+    if (auto& show = KitSeam::Instance().showPrivacyChoices) show();
 }
 
 }  // namespace Quen

@@ -1,7 +1,7 @@
 #pragma once
 // UIOption is the settings dialog: draw one or three, left or right hand, music, sound and
 // notifications, each as a pair of exclusive switches, plus the language and statistics
-// dialogs. Every change is stored at once through SettingManager, and the screens that care are
+// dialogs, and, where a consent choice is required, a privacy row that reopens the consent form. Every change is stored at once through SettingManager, and the screens that care are
 // told by message (music, hand). Only the first switch of each pair is listened to; its partner
 // follows through the pair's exclusivity.
 //
@@ -42,6 +42,7 @@ public:
         "Panel/Rows/Notify/Switch/NtfOffToggle",
         "Panel/Rows/Language/LanguageButton/Value",
         "Panel/StatisticsButton",
+        "Panel/Privacy/PrivacyButton",
     };
 
     Eng::Toggle* draw1Toggle = nullptr;
@@ -57,6 +58,9 @@ public:
     Eng::Button* languageButton = nullptr;
     Eng::Text* languageText = nullptr;  // the current language's own name
     Eng::Button* statisticsButton = nullptr;
+    // Shown only where the consent service says the player must be able to change the choice.
+    Eng::Node* privacyRow = nullptr;
+    Eng::Button* privacyButton = nullptr;
     Eng::Node* giftIcon = nullptr;  // "Panel/GiftIcon"; the template has none yet
 
     UIMode GetUIMode() const override { return UIMode::HideOther; }
@@ -71,6 +75,7 @@ public:
     void OnNtfChanged(bool value);
     void OnLanguageClick();
     void OnStatisticsClick();
+    void OnPrivacyClick();
 
 private:
     void ShowLanguageName();

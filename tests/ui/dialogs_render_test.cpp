@@ -76,7 +76,16 @@ const std::vector<Screen>& Screens() {
         {"UINoMoreMove-video", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(true, true); }},
         {"UINoMoreMove-novideo", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(true, false); }},
         {"UINoMoreMove-nomagic", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(false, true); }},
-        {"UIOption", "UIOption", [](Quen::UIManager& ui) { ui.Show("UIOption"); }},
+        {"UIOption", "UIOption",
+         [](Quen::UIManager& ui) {
+             Quen::KitSeam::Instance().privacyChoiceRequired = nullptr;
+             ui.Show("UIOption");
+         }},
+        {"UIOption-privacy", "UIOption",
+         [](Quen::UIManager& ui) {
+             Quen::KitSeam::Instance().privacyChoiceRequired = [] { return true; };
+             ui.Show("UIOption");
+         }},
         {"UITheme", "UITheme", [](Quen::UIManager& ui) { ui.Show("UITheme"); }},
         {"UILanguages", "UILanguages", [](Quen::UIManager& ui) { ui.Show("UILanguages"); }},
         {"UIStatistics", "UIStatistics",
