@@ -456,6 +456,16 @@ void GameManager::HandleEventUndo() {
 
 void GameManager::HandleEventHint() {
     if (!gameController) return;
+    // The dialog told the player once this game; later hints in the same dead end say it again
+    // instead of pointing at a stock that brings up nothing that fits.
+    auto& reg = ShareData::Get();
+    if (reg.currentGame && reg.gameLogic && !gameController->IsUpdateGamePlay() &&
+        reg.gameLogic->GetGameState() == GameState::Playing &&
+        reg.gameLogic->GetShowNoMoreMoveCount() >= Remote_ShowNoMoreMoveMaxCount && reg.currentGame->IsDeadEnd()) {
+        gameController->StopAllHint();
+        UIToast::Show(I18NManager::Instance().Localize("title.nomoremove"), UIToast::kDefaultDelay);
+        return;
+    }
     // Pointing at the stock is no move out of a dead end either.
     const HintMode mode = gameController->Hint();
     if (mode == HintMode::Null || mode == HintMode::TapStack) CheckNoMoreMove();

@@ -104,4 +104,22 @@ TEST(DeadEndScenario, UndoFromTheStuckDialogTakesTheDrawBackAndCloses) {
     EXPECT_EQ(undone["records"], stuck["records"].get<int>() - 1);
 }
 
+// The dialog comes once a game; a hint asked for later in the same dead end says so instead of
+// pointing at a stock that brings up nothing that fits.
+TEST(DeadEndScenario, AHintAfterTheDialogSaysNoMoreMovesInsteadOfPointingAtTheStock) {
+    auto dir = FreshDir("deadend-hint");
+    std::ofstream(dir / "prefs.json")
+        << Json{{"format", 1}, {"values", {{"Player_PlayTime", 1}, {"Setting_Difficulty", 3}}}}.dump();
+    std::string script = "settle\ndeck " + DeckFor(kPiles, kStock) + "\nnewgame\nsettle\n";
+    script += "stock\nsettle\npress UINoMoreMove.closeButton\nsettle\ndump\nhint\nwait 0.2\ndump\nquit\n";
+    GameRun run = RunGame(dir, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[0]["noMoreMoveCount"], 1);
+    const Json& hinted = run.dumps[1];
+    EXPECT_EQ(hinted["toast"], "No More Moves");
+    EXPECT_FALSE(HasLogLine(hinted, "Hint action:")) << "no stock to point at";
+    EXPECT_EQ(hinted["noMoreMoveCount"], 1) << "the dialog stays once a game";
+}
+
 }  // namespace
