@@ -150,8 +150,9 @@ void AdAdmobM::Retry(Slot slot, const std::string& message) {
     const std::int32_t delay = s.twice ? GetRetryInterval(count, interval) : interval;
     // A newer request made meanwhile (a close, an expiry, a turn of the screen) makes this one moot.
     const std::uint64_t generation = generation_[slot];
-    After(static_cast<float>(delay), [this, slot, generation] {
-        if (generation_[slot] == generation) (this->*(kInfo[slot].request))();
+    const auto request = s.request;
+    After(static_cast<float>(delay), [this, slot, generation, request] {
+        if (generation_[slot] == generation) (this->*request)();
     });
 }
 
