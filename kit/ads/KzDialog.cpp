@@ -100,15 +100,15 @@ void KzDialog::Layout() {
             n->SetAnchoredPosition(pos);
         }
     };
-    const Eng::Vec2 size{640, 460};
-    place("Title", {560, 64}, {0, 168});
-    place("Line", {580, 2}, {0, 126});
-    place("Body", {560, 130}, {0, 40});
+    const Eng::Vec2 size{640, 420};
+    place("Title", {560, 64}, {0, 148});
+    place("Line", {580, 2}, {0, 106});
+    place("Body", {560, 120}, {0, 26});
     if (hasCancel_) {
-        place("OkButton", {270, 100}, {142, -150});
-        place("CancelButton", {270, 100}, {-142, -150});
+        place("OkButton", {270, 100}, {142, -130});
+        place("CancelButton", {270, 100}, {-142, -130});
     } else {
-        place("OkButton", {400, 100}, {0, -150});
+        place("OkButton", {400, 100}, {0, -130});
     }
     panel->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     panel->SetSize(size);
