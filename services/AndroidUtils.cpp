@@ -29,6 +29,7 @@ void AndroidUtils::MoveTaskToBack() {
     Eng::Log::Info("AndroidUtils.MoveTaskToBack");
     ++State().movesToBack;
     if (Eng::Engine* engine = Eng::CurrentEngine()) {
+        if (engine->GetPlatform().MinimiseWindow()) return;
         Eng::PlatformEvent ev;
         ev.type = Eng::PlatformEventType::Pause;
         engine->InjectEvent(ev);

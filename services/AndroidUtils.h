@@ -4,9 +4,10 @@
 // unknown density counts as 160). services.json "android.isTablet" (true or false) overrides it.
 //
 // OpenURL records the link (the run's "opened" list) and does not launch anything: there is no
-// browser or store to hand it to here. MoveTaskToBack sends the app to the background: the current
-// engine gets its pause notice, as the device's activity would. IsPackageInstalled answers from
-// services.json "android.installedPackages" (a list of package names; none by default).
+// browser or store to hand it to here. MoveTaskToBack sends the app to the background: the window
+// minimises (its minimised notice pauses the app); headless, the engine gets the pause notice.
+// IsPackageInstalled answers from services.json "android.installedPackages" (a list of package
+// names; none by default).
 // Main thread only.
 #include <string>
 #include <vector>

@@ -126,12 +126,12 @@ TEST(AdSdkQueue, AnEventAfterTheOrchestratorEndedReachesNothing) {
     Kz::AdEventCallback handler;
     auto ad = std::make_shared<FakeAd>("late");
     {
-        Orchestrator o;
-        auto a = o.Add("a");
-        handler = a->eventCallback;
-        o.ads.env.context.reset();  // the run ends; the adapter's library may still call
-        handler(a.get(), AdEvent::interstitial_closed);
+        SvcTest::Env env(SvcTest::FreshDir("ads-late"));
+        handler = AdSdk::Instance().EventHandler();
+        handler(ad.get(), AdEvent::interstitial_click);  // queued, never pumped
     }
+    // The run ended; the adapter's library may still call from its thread.
+    handler(ad.get(), AdEvent::interstitial_closed);
     SUCCEED();
 }
 
