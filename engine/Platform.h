@@ -124,6 +124,9 @@ public:
     virtual void WaitEvents(double s) { SleepSeconds(s); }
     // Ends a WaitEvents early, now or the next time it is called. Safe from any thread.
     virtual void Wake() {}
+    // Sends the window to the background (the app keeps running); false where there is no window
+    // to minimise, so the caller gives the pause notice itself.
+    virtual bool MinimiseWindow() { return false; }
     virtual void Log(const std::string& line) = 0;
 };
 

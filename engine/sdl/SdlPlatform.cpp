@@ -424,6 +424,14 @@ void SdlPlatform::WaitEvents(double s) {
     SDL_UnlockMutex(m.wakeMutex);
 }
 
+bool SdlPlatform::MinimiseWindow() {
+    Impl& m = *impl_;
+    if (!m.window) return false;
+    // The window's minimised event brings the pause notice, as a player's own minimise does.
+    SDL_MinimizeWindow(m.window);
+    return true;
+}
+
 void SdlPlatform::Wake() {
     Impl& m = *impl_;
     if (m.driverWaits) {

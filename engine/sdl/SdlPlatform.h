@@ -68,6 +68,7 @@ public:
     void SleepSeconds(double s) override;
     void WaitEvents(double s) override;
     void Wake() override;
+    bool MinimiseWindow() override;
     void Log(const std::string& line) override;
 
     // Simulated device properties for tests and the script driver.
