@@ -92,6 +92,9 @@ public:
     void ChangeOrientationOnSetting(MyOrientation value);
     // Lays the table out again for `value` over the next fixed steps (Auto starts nothing).
     void ChangeOrientation(MyOrientation value);
+    // A banner came up or went away at the bottom: the table and the bars are laid out again above
+    // it (KitSeam::BannerHeight).
+    void OnBannerStateChanged();
 
     // Message handlers.
     void HandleEventUndo();

@@ -1,0 +1,72 @@
+#include "app/ScriptAds.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/ScriptDriver.h"
+#include "kit/ads/AdConfig.h"
+#include "kit/ads/UmpManager.h"
+#include "services/MobileAds.h"
+
+namespace App {
+
+namespace {
+
+const char* FormatName(Svc::AdFormat f) {
+    switch (f) {
+        case Svc::AdFormat::Banner: return "banner";
+        case Svc::AdFormat::Interstitial: return "interstitial";
+        case Svc::AdFormat::Rewarded: return "rewarded";
+        case Svc::AdFormat::RewardedInterstitial: return "rewardedInterstitial";
+        case Svc::AdFormat::AppOpen: return "appOpen";
+    }
+    return "";
+}
+
+template <class T>
+nlohmann::json OrNull(const std::optional<T>& v) {
+    return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
+
+nlohmann::json AdsDump() {
+    Kz::AdConfig& config = Kz::AdConfig::Instance();
+    Svc::MobileAds& ads = Svc::MobileAds::Instance();
+    nlohmann::json out;
+    out["ready"] = config.ready;
+    out["configMode"] = Kz::RemoteModeName(Kz::AdConfig::REMOTECONFIG_MODE());
+    out["fullMode"] = config.full_mode;
+    out["banner"] = ads.ShownBanner() != nullptr;
+    if (const Svc::FullScreenAd* up = ads.Current())
+        out["fullScreen"] = {{"format", FormatName(up->Format())}, {"unit", up->UnitId()}};
+    else
+        out["fullScreen"] = nullptr;
+    nlohmann::json shown = nlohmann::json::array();
+    for (const Svc::ShownAd& s : ads.Shown())
+        shown.push_back({{"format", FormatName(s.format)}, {"mediation", s.adapter}, {"unit", s.unit},
+                         {"timeMs", s.timeMs}, {"rewarded", s.rewarded}, {"clicked", s.clicked},
+                         {"closed", s.closed}});
+    out["shown"] = std::move(shown);
+    const Svc::PartnerConsent c = ads.Consent();
+    out["partnerConsent"] = {{"ironSource", OrNull(c.ironSource)},
+                             {"appLovin", OrNull(c.appLovin)},
+                             {"unityGdprConsent", OrNull(c.unityGdprConsent)},
+                             {"pangle", OrNull(c.pangle)}};
+    return out;
+}
+
+nlohmann::json ConsentDump() {
+    Kz::UmpManager& ump = Kz::UmpManager::Instance();
+    const std::int32_t status = ump.GetConsentStatus();
+    return {{"status", status},
+            {"statusName", Kz::UmpManager::StatusName(status)},
+            {"canRequestAds", ump.CanRequestAds()},
+            {"purposeConsents", Kz::UmpManager::GetPurposeConsents()}};
+}
+
+}  // namespace
+
+void AddAdDumpFields(ScriptDriver& d) {
+    d.AddDumpField("ads", [] { return AdsDump(); });
+    d.AddDumpField("consent", [] { return ConsentDump(); });
+}
+
+}  // namespace App
