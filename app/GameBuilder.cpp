@@ -11,6 +11,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "kit/ads/AdLogicManager.h"
 #include "kit/ads/UmpManager.h"
 #include "kit/analytics/AnalyticsManager.h"
 #include "kit/analytics/FirebaseAnalytics.h"
@@ -103,17 +104,9 @@ void InstallKitConsent() {
 }
 
 void StartAnalyticsDispatch() {
-    static constexpr const char* kTag = "[Kz.Ads]";
-    Kz::KzLog::Info(kTag, "Init...Firebase CheckAndFixDependenciesAsync...");
-    Eng::Single<Svc::FirebaseApp>().CheckAndFixDependenciesAsync([](Svc::DependencyStatus status) {
-        const bool ready = status == Svc::DependencyStatus::Available;
-        if (!ready) Kz::KzLog::Error(kTag, "Could not resolve all Firebase dependencies: UnavailableOther");
-        Kz::KzLog::Info(kTag, std::string("Init...Firebase IsFirebaseRady: ") + (ready ? "True" : "False"));
-        Kz::KzLog::Info(kTag, "Init...InitAnalytics...");
-        Kz::AnalyticsManager::Backends backends;
-        if (ready) backends.push_back(std::make_shared<Kz::FirebaseAnalytics>(true));
-        Kz::AnalyticsManager::Instance().Init(std::move(backends));
-    });
+    // The kit's start-up driver owns the dependency check and analytics; its own start later finds
+    // them done and goes on with the remote configuration.
+    Kz::AdLogicManager::Instance().StartAnalytics();
 }
 
 void DealAlways(std::vector<int32_t> cardIds, int32_t code) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ public:
     static std::string UrlUnescape(const std::string& s);
     // Opens the unescaped url through the Android helper, when it is an allowed link.
     static bool OpenRedirect(const std::string& url);
+    // Whether a package of that name is installed (the Android helper); false for "".
+    static bool IsPackageInstalled(const std::string& packageName);
+    // Starts only the dependency check and analytics (the game's analytics start-up); the driver's
+    // own start later finds them done.
+    void StartAnalytics();
 
     // The adapter factory: "admob"/"admobm" make AdAdmobM; "own" has no adapter yet; else null.
     static std::shared_ptr<AdBase> OnCreateAdItem(const std::string& adProvider);
@@ -107,7 +113,10 @@ private:
     void CloseQuit();
     Eng::Task DelayInitAds(float seconds);
 
-    std::uint64_t configListener_ = 0;
+    enum class Deps { NotStarted, Pending, Done };
+    Deps deps_ = Deps::NotStarted;
+    std::vector<std::function<void()>> afterDeps_;
+    bool analyticsInited_ = false;
     std::unique_ptr<Eng::TaskRunner> runner_;
     std::shared_ptr<AdLogicManager*> self_;
 };

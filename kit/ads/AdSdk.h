@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@
 #include "kit/ads/AdSdkError.h"
 #include "kit/ads/RemoteConfigProvider.h"
 
-namespace Eng { class Node; class Task; class TaskRunner; }
+namespace Eng { class Engine; class Node; class Task; class TaskRunner; }
 
 namespace Kz {
 
@@ -102,11 +103,15 @@ public:
     // ---- events ----
     // Any thread: queues the handling for the main loop.
     void OnAdEvent(AdBase* ad, AdEvent adEvent);
+    // The handler adapters are started with: it holds the queue, not the orchestrator, so an event
+    // from a library thread after the run ended reaches nothing destroyed.
+    AdEventCallback EventHandler();
     // Main loop, each frame: runs the queued actions in order.
     void Update();
     void FireEvent(AdBase* ad, AdEvent adEvent);
     void StartReqAds();
-    bool QueueEmpty() const { return adEventsQueueEmpty.load(std::memory_order_acquire); }
+    bool QueueEmpty() const { return adEventsQueue->empty.load(std::memory_order_acquire); }
+    std::size_t QueuedEvents();
 
     // The weighted choice; `r` fixes the draw (tests), else it is drawn from the kit's generator.
     enum class Format { Interstitial, Video, RewardedInti, Open };
@@ -146,7 +151,7 @@ public:
     std::function<bool()> isRatedCallback;
     // The count of games ShowSmartInterstitial last showed at, in count mode.
     std::optional<std::int32_t> lastShownTimes;
-    // The mediation library's current orientation hook for adapters that size banners by it.
+    // The adapter stored under `name`, or null.
     AdBase* Find(const std::string& name) const;
 
     // Clock for pause and cooldown arithmetic; tests may replace it.
@@ -162,11 +167,21 @@ private:
     bool CanShowBanner();
     bool AdsBlocked();  // ads removed, or ad-after-rate before a rating
 
-    std::mutex queueMutex_;
-    std::vector<Action> adEventsQueue;
-    std::atomic<bool> adEventsQueueEmpty{true};
+    // The event queue, shared with the adapters' handlers so a late event from a library thread
+    // finds it closed instead of a destroyed orchestrator.
+    struct EventQueue {
+        std::mutex mutex;
+        std::vector<Action> actions;
+        std::atomic<bool> empty{true};
+        bool closed = false;
+    };
+    std::shared_ptr<EventQueue> adEventsQueue = std::make_shared<EventQueue>();
     bool isAdInited_ = false;
-    std::uint32_t rng_ = 1;
+    AdBannerPosition bannerPosition_ = AdBannerPosition::Bottom;
+    int frameHook_ = 0;
+    int pauseSlot_ = 0;
+    Eng::Engine* engine_ = nullptr;
+    std::mt19937 rng_{1};
     std::unique_ptr<Eng::TaskRunner> runner_;
     std::shared_ptr<AdSdk*> self_;
 };

@@ -8,7 +8,14 @@
 
 namespace Kz {
 
+#ifndef SOL_APP_VERSION
+#define SOL_APP_VERSION "1.0.0"
+#endif
+
 struct Version {
+    // The app's own version (the build setting SOL_APP_VERSION); "skip_version" is compared with it.
+    static constexpr const char* APP_VERSION = SOL_APP_VERSION;
+    static std::string AppVersion() { return APP_VERSION; }
     static constexpr const char* ADSDK_VERSION = "3070";
     static constexpr const char* TAG = "[Kz.Ads]";
     // "[3070] "
