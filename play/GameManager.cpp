@@ -406,6 +406,10 @@ void GameManager::ChangeOrientation(MyOrientation value) {
 
 void GameManager::OnBannerStateChanged() {
     if (myOrientation == MyOrientation::Auto) return;
+    // The kit reports every reload of the banner; only a change of its room moves the table.
+    const float banner = KitSeam::Instance().BannerHeight();
+    if (banner == bannerLaidOut_) return;
+    bannerLaidOut_ = banner;
     // The bottom inset now holds the banner, or no longer: the bars and the table move with it.
     layoutRunner_.StopAll();
     layoutRunner_.Start(LayoutSequence(myOrientation == MyOrientation::Landscape));

@@ -135,6 +135,7 @@ private:
     int pauseSlot_ = 0;  // on the screen's pause notice
     bool savePending_ = false;
     bool wasAutoPlay_ = false;
+    float bannerLaidOut_ = 0;  // the banner height the last layout left room for, in pixels
     bool noMoreMoveCheckPending_ = false;  // asked while the player held cards
     Eng::TaskRunner startRunner_;   // a new player's first deal when there is no loading screen
     Eng::TaskRunner layoutRunner_;
