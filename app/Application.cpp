@@ -12,6 +12,7 @@
 #include "app/AssetCheck.h"
 #include "app/GameBuilder.h"
 #include "app/GameScript.h"
+#include "app/ScriptAds.h"
 #include "app/ScriptRects.h"
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
@@ -256,6 +257,7 @@ void Application::AddCoreCommands() {
         nlohmann::json names = nlohmann::json::array();
         if (auto* ui = Quen::UIManager::Instance())
             for (const auto& n : ui->OpenViewNames()) names.push_back(n);
+        for (const auto& n : OpenKitViewNames()) names.push_back(n);
         return names;
     });
     d.AddDumpField("log", [] {
@@ -332,6 +334,7 @@ int Application::Run() {
     AddRunningCommands(driver_);
     AddRectsDump(driver_);
     AddServiceCommands(driver_);
+    AddAdDumpFields(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

@@ -36,11 +36,22 @@ Quen::UIView* OpenView(const std::string& viewClass) {
     return nullptr;
 }
 
-Eng::Node* ControlNode(Quen::UIView& view, const std::string& field) {
+// The topmost shown view of the ad kit of that name on the ad canvas (a test ad, a banner strip,
+// the consent form, the quit prompt).
+Eng::Node* OpenKitView(const std::string& name) {
+    Eng::Node* canvas = Eng::Node::FindWithTag("AdCanvas");
+    if (!canvas) return nullptr;
+    const auto& children = canvas->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->Name() == name && (*it)->ActiveInHierarchy()) return it->get();
+    return nullptr;
+}
+
+Eng::Node* ControlNode(Eng::Node& view, const std::string& field) {
     std::string upper = field;
     upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
-    if (Eng::Node* n = view.node().FindDeep(upper)) return n;
-    return view.node().FindDeep(field);
+    if (Eng::Node* n = view.FindDeep(upper)) return n;
+    return view.FindDeep(field);
 }
 
 // The field name `press` takes for a control node: a node named after its field has the field's
@@ -55,7 +66,7 @@ std::string FieldName(const std::string& node) {
 
 bool IsControl(const Eng::Node& n) { return n.GetComponent<Eng::Button>() || n.GetComponent<Eng::Toggle>(); }
 
-void CollectControls(const std::string& viewName, Quen::UIView& view, const Eng::Node& under,
+void CollectControls(const std::string& viewName, Eng::Node& view, const Eng::Node& under,
                      std::vector<std::pair<std::string, Eng::Node*>>& out) {
     for (const auto& child : under.Children()) {
         if (!child->ActiveInHierarchy()) continue;
@@ -95,11 +106,12 @@ Eng::Task PressControl(std::string view, std::string field, std::string& error) 
     Eng::Engine* engine = Eng::CurrentEngine();
     const std::string name = view + "." + field;
     Quen::UIView* v = OpenView(view);
-    if (!engine || !v || field.empty()) {
+    Eng::Node* viewNode = v ? &v->node() : OpenKitView(view);
+    if (!engine || !viewNode || field.empty()) {
         error = "no open view " + view;
         co_return;
     }
-    Eng::Node* n = ControlNode(*v, field);
+    Eng::Node* n = ControlNode(*viewNode, field);
     auto* button = n ? n->GetComponent<Eng::Button>() : nullptr;
     auto* toggle = n ? n->GetComponent<Eng::Toggle>() : nullptr;
     if (!button && !toggle) {
@@ -136,8 +148,22 @@ std::vector<std::pair<std::string, Eng::Node*>> OpenControls() {
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
         seen.push_back(name);
         // The view `press` finds by this name (the topmost of that name).
-        if (Quen::UIView* view = OpenView(name)) CollectControls(name, *view, view->node(), out);
+        if (Quen::UIView* view = OpenView(name)) CollectControls(name, view->node(), view->node(), out);
     }
+    for (const std::string& name : OpenKitViewNames()) {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        if (Eng::Node* view = OpenKitView(name)) CollectControls(name, *view, *view, out);
+    }
+    return out;
+}
+
+std::vector<std::string> OpenKitViewNames() {
+    std::vector<std::string> out;
+    Eng::Node* canvas = Eng::Node::FindWithTag("AdCanvas");
+    if (!canvas) return out;
+    for (const auto& child : canvas->Children())
+        if (child->ActiveInHierarchy()) out.push_back(child->Name());
     return out;
 }
 

@@ -30,7 +30,11 @@ void AddScreenCommands(ScriptDriver& driver);
 Eng::Task PressControl(std::string view, std::string field, std::string& error);
 
 // Every shown button and toggle of the open views that `press` can reach, by the VIEW.FIELD name
-// it takes, in the order of OpenViewNames and then depth first.
+// it takes, in the order of OpenViewNames and then depth first; then those of the ad kit's views.
 std::vector<std::pair<std::string, Eng::Node*>> OpenControls();
+
+// The ad kit's shown views on the ad canvas ("TestAd", "TestBanner", "ConsentForm", "KzQuitWindow"),
+// bottom first; `press` reaches their buttons by these names when no game view has the name.
+std::vector<std::string> OpenKitViewNames();
 
 }  // namespace App

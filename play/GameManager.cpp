@@ -400,6 +400,19 @@ void GameManager::ChangeOrientation(MyOrientation value) {
     // A newer layout replaces one still waiting for its steps.
     layoutRunner_.StopAll();
     layoutRunner_.Start(LayoutSequence(value == MyOrientation::Landscape));
+    // The banner is sized for the screen's shape: the kit requests one for the new shape.
+    if (auto& turn = KitSeam::Instance().setOrientation) turn(value == MyOrientation::Landscape);
+}
+
+void GameManager::OnBannerStateChanged() {
+    if (myOrientation == MyOrientation::Auto) return;
+    // The kit reports every reload of the banner; only a change of its room moves the table.
+    const float banner = KitSeam::Instance().BannerHeight();
+    if (banner == bannerLaidOut_) return;
+    bannerLaidOut_ = banner;
+    // The bottom inset now holds the banner, or no longer: the bars and the table move with it.
+    layoutRunner_.StopAll();
+    layoutRunner_.Start(LayoutSequence(myOrientation == MyOrientation::Landscape));
 }
 
 Eng::Task GameManager::LayoutSequence(bool landscape) {

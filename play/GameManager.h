@@ -92,6 +92,9 @@ public:
     void ChangeOrientationOnSetting(MyOrientation value);
     // Lays the table out again for `value` over the next fixed steps (Auto starts nothing).
     void ChangeOrientation(MyOrientation value);
+    // A banner came up or went away at the bottom: the table and the bars are laid out again above
+    // it (KitSeam::BannerHeight).
+    void OnBannerStateChanged();
 
     // Message handlers.
     void HandleEventUndo();
@@ -132,6 +135,7 @@ private:
     int pauseSlot_ = 0;  // on the screen's pause notice
     bool savePending_ = false;
     bool wasAutoPlay_ = false;
+    float bannerLaidOut_ = 0;  // the banner height the last layout left room for, in pixels
     bool noMoreMoveCheckPending_ = false;  // asked while the player held cards
     Eng::TaskRunner startRunner_;   // a new player's first deal when there is no loading screen
     Eng::TaskRunner layoutRunner_;

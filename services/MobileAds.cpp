@@ -350,7 +350,12 @@ void MobileAds::Open(std::shared_ptr<FullScreenAd> ad) {
     const bool rewarded = f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial;
     const double countdown = Config().Get(Key(f, "countdown"), rewarded ? 15.0 : f == AdFormat::AppOpen ? 3.0 : 5.0);
     closeable_ = rewarded || countdown <= 0;
-    shown_.push_back(ShownAd{f, ad->UnitId(), Clock().NowMs()});
+    ShownAd entry;
+    entry.format = f;
+    entry.unit = ad->UnitId();
+    entry.timeMs = Clock().NowMs();
+    entry.adapter = ad->GetResponseInfo().mediationAdapterClassName;
+    shown_.push_back(std::move(entry));
     Kz::KzLog::Info(kTag, std::string(AdFormatKey(f)) + " opened: " + ad->UnitId());
     currentView_ = TestAdView::Open(AdCanvas(), f, ad->UnitId(), static_cast<float>(countdown), closeable_);
     if (engine_ && Config().Get("mobileAds.pauseApp", true)) engine_->InjectEvent({Eng::PlatformEventType::Pause});

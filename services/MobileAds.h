@@ -266,12 +266,13 @@ struct PartnerConsent {
 
 // One full-screen ad opened this run.
 struct ShownAd {
-    AdFormat format;
+    AdFormat format = AdFormat::Interstitial;
     std::string unit;
     std::int64_t timeMs = 0;  // wall clock at the open
     bool rewarded = false;    // its reward was earned
     bool clicked = false;
     bool closed = false;
+    std::string adapter;      // the mediation adapter class that filled it
 };
 
 class MobileAds {

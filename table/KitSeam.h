@@ -35,6 +35,13 @@ struct KitSeam {
     std::function<void()> adSetup;
     std::function<bool()> closeSelfAdDialog;
     std::function<void()> showQuit;
+    // An interstitial at a break in play (the game's ad rules decide whether one shows).
+    std::function<void()> showInterstitial;
+    // The screen turned: banners are sized and requested again for the new shape.
+    std::function<void(bool landscape)> setOrientation;
+    // The height in screen pixels of the banner on screen at the bottom; 0 when none is shown. The
+    // kit tells the game when that changes (GameManager::OnBannerStateChanged).
+    std::function<float()> bannerHeight;
     // The rewarded video (AdSdk): whether one is ready, and showing it; the callback reports
     // whether it was watched to the end.
     std::function<bool()> videoReady;
@@ -51,6 +58,10 @@ struct KitSeam {
     static KitSeam& Instance();
 
     bool IsVideoReady() const { return videoReady && videoReady(); }
+    void ShowInterstitial() const {
+        if (showInterstitial) showInterstitial();
+    }
+    float BannerHeight() const { return bannerHeight ? bannerHeight() : 0.f; }
     bool IsPrivacyChoiceRequired() const { return privacyChoiceRequired && privacyChoiceRequired(); }
 };
 

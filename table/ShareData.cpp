@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "table/CardGame.h"
 #include "table/GameScore.h"
+#include "table/KitSeam.h"
 #include "table/RecordList.h"
 #include "table/Stack.h"
 
@@ -142,7 +143,9 @@ TableInsets ShareData::SafeInsets() {
     const Eng::RectF safe = screen.SafeArea();
     const float w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height());
     auto units = [k](float px) { return static_cast<int32_t>(std::ceil(std::max(0.0f, px) / k)); };
-    return TableInsets{units(safe.x), units(w - safe.x - safe.w), units(safe.y), units(h - safe.y - safe.h)};
+    // A banner at the bottom is as much out of the table's reach as a cut-out.
+    const float banner = KitSeam::Instance().BannerHeight();
+    return TableInsets{units(safe.x), units(w - safe.x - safe.w), units(safe.y), units(h - safe.y - safe.h + banner)};
 }
 
 float ShareData::SafeBottomY(bool isLandscape) {

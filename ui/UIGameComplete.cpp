@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "table/GameLogic.h"
 #include "table/GameScore.h"
+#include "table/KitSeam.h"
 #include "table/ShareData.h"
 #include "table/SoundRes.h"
 #include "ui/I18NManager.h"
@@ -123,7 +124,7 @@ void UIGameComplete::OnGameWinOP() {
 
 void UIGameComplete::OnNewGame() {
     if (IsClosing()) return;
-    // Ad seam: GameAdHelper::ShowInterstitial().
+    KitSeam::Instance().ShowInterstitial();
     GameLogic* logic = ShareData::Get().gameLogic;
     const UDGameScore* d = DataAs<UDGameScore>();
     const GameType finished = d ? d->type : (logic ? logic->GetGameType() : GameType::Normal);

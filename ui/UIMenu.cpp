@@ -25,6 +25,7 @@
 #include "engine/Tween.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
+#include "table/KitSeam.h"
 #include "table/ShareData.h"
 #include "table/TableSeams.h"
 #include "ui/I18NManager.h"
@@ -77,7 +78,9 @@ Eng::RectF InsetsFor(const Eng::Node& n) {
     const Eng::RectF safe = engine->GetScreen().SafeArea();
     const float w = static_cast<float>(engine->GetScreen().Width());
     const float h = static_cast<float>(engine->GetScreen().Height());
-    return {safe.x / k, safe.y / k, (w - safe.x - safe.w) / k, (h - safe.y - safe.h) / k};
+    // A banner at the bottom counts as part of the bottom inset: the bar sits above it.
+    const float banner = KitSeam::Instance().BannerHeight();
+    return {safe.x / k, safe.y / k, (w - safe.x - safe.w) / k, (h - safe.y - safe.h + banner) / k};
 }
 
 bool IsHexColor(std::string_view s) {

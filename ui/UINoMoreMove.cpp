@@ -163,7 +163,8 @@ void UINoMoreMove::OnNewGameClick() {
     if (IsClosing()) return;
     if (auto& event = KitSeam::Instance().analyticsEvent) event("NoMoreMove:NewGame");
     EventManager::Instance().PostMessage(MsgType::UI_Menu_NewWinableGame);
-    // Ad seam: GameAdHelper::ShowInterstitial().
+    // After the message: the dead end's new game is counted before the kit is asked.
+    KitSeam::Instance().ShowInterstitial();
     Hide();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "table/GameLogic.h"
+#include "table/KitSeam.h"
 #include "table/ShareData.h"
 #include "table/SoundRes.h"
 #include "ui/I18NManager.h"
@@ -95,21 +96,22 @@ bool UIStartGameBox::IsClosing() const { return closing_ != 0 && runner_.IsRunni
 
 void UIStartGameBox::OnNewGame() {
     if (IsClosing()) return;
-    // Ad seam: GameAdHelper::ShowInterstitial() — the game's ad rules may show an interstitial here.
+    // Before the message: the new game counts as started only once the message is handled.
+    KitSeam::Instance().ShowInterstitial();
     EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
     Hide();
 }
 
 void UIStartGameBox::OnReplay() {
     if (IsClosing()) return;
-    // Ad seam: GameAdHelper::ShowInterstitial().
+    KitSeam::Instance().ShowInterstitial();
     EventManager::Instance().PostMessage(MsgType::UI_Menu_Replay);
     Hide();
 }
 
 void UIStartGameBox::OnWinningDeal() {
     if (IsClosing()) return;
-    // Ad seam: GameAdHelper::ShowInterstitial().
+    KitSeam::Instance().ShowInterstitial();
     EventManager::Instance().PostMessage(MsgType::UI_Menu_NewWinableGame);
     Hide();
 }

@@ -140,6 +140,7 @@ void UmpManager::LoadAndShowForm(std::int32_t statusBefore, bool startFlow, Cons
             (*s)->Result(status);
         else if (done)
             done(status);
+        if (!startFlow && *s && (*s)->consentDecided) (*s)->consentDecided(status);
     };
     auto shown = [weak, statusBefore, finish](std::optional<Svc::FormError> error) {
         auto s = weak.lock();
@@ -186,6 +187,7 @@ void UmpManager::Event(const std::string& name, const std::map<std::string, std:
 
 void UmpManager::Result(std::int32_t status) {
     if (consentInfoUpdateCallback) consentInfoUpdateCallback(status);
+    if (consentDecided) consentDecided(status);
 }
 
 }  // namespace Kz

@@ -77,6 +77,9 @@ public:
     std::function<void()> raiseAdEventsOnMainThread;
 
     ConsentInformationUpdateCallback consentInfoUpdateCallback;
+    // The host's listener: hears the status after the start's flow and after every reopened form,
+    // so what it passes on (the mediation partners' consent flags) follows the player's choice.
+    ConsentInformationUpdateCallback consentDecided;
     ConsentInformationStartCallback consentInfoStartCallback;
     ConsentInformationEventCallback consentInfoEventCallback;
 

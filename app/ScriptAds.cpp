@@ -1,0 +1,102 @@
+#include "app/ScriptAds.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/ScriptDriver.h"
+#include "kit/ads/AdConfig.h"
+#include "kit/ads/AdSdk.h"
+#include "kit/ads/UmpManager.h"
+#include "services/AndroidUtils.h"
+#include "services/MobileAds.h"
+
+namespace App {
+
+namespace {
+
+const char* FormatName(Svc::AdFormat f) {
+    switch (f) {
+        case Svc::AdFormat::Banner: return "banner";
+        case Svc::AdFormat::Interstitial: return "interstitial";
+        case Svc::AdFormat::Rewarded: return "rewarded";
+        case Svc::AdFormat::RewardedInterstitial: return "rewardedInterstitial";
+        case Svc::AdFormat::AppOpen: return "appOpen";
+    }
+    return "";
+}
+
+template <class T>
+nlohmann::json OrNull(const std::optional<T>& v) {
+    return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
+
+// The kit's adapter whose unit id this is ("" when none).
+std::string AdapterOf(const std::string& unit) {
+    for (const auto& [name, ad] : Kz::AdSdk::Instance().adList) {
+        if (!ad) continue;
+        for (const std::string* id : {&ad->idBanner, &ad->idInterstitail, &ad->idVideo, &ad->idRewardedInti, &ad->idOpen})
+            if (*id == unit) return name;
+    }
+    return "";
+}
+
+nlohmann::json Adapters() {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& [name, ad] : Kz::AdSdk::Instance().adList) {
+        nlohmann::json loaded = nlohmann::json::array();
+        if (ad) {
+            if (ad->IsBannerLoaded()) loaded.push_back("banner");
+            if (ad->IsInterstitalLoaded()) loaded.push_back("interstitial");
+            if (ad->IsVideoLoaded()) loaded.push_back("rewarded");
+            if (ad->IsRewardedIntiLoaded()) loaded.push_back("rewardedInterstitial");
+            if (ad->IsOpenLoaded()) loaded.push_back("appOpen");
+        }
+        out.push_back({{"name", name}, {"loaded", std::move(loaded)}});
+    }
+    return out;
+}
+
+nlohmann::json AdsDump() {
+    Kz::AdConfig& config = Kz::AdConfig::Instance();
+    Svc::MobileAds& ads = Svc::MobileAds::Instance();
+    nlohmann::json out;
+    out["ready"] = config.ready;
+    out["configMode"] = Kz::RemoteModeName(Kz::AdConfig::REMOTECONFIG_MODE());
+    out["fullMode"] = config.full_mode;
+    out["adapters"] = Adapters();
+    out["banner"] = ads.ShownBanner() != nullptr;
+    if (const Svc::FullScreenAd* up = ads.Current())
+        out["fullScreen"] = {{"format", FormatName(up->Format())}, {"unit", up->UnitId()}};
+    else
+        out["fullScreen"] = nullptr;
+    nlohmann::json shown = nlohmann::json::array();
+    for (const Svc::ShownAd& s : ads.Shown())
+        shown.push_back({{"format", FormatName(s.format)}, {"adapter", AdapterOf(s.unit)}, {"mediation", s.adapter}, {"unit", s.unit},
+                         {"timeMs", s.timeMs}, {"rewarded", s.rewarded}, {"clicked", s.clicked},
+                         {"closed", s.closed}});
+    out["shown"] = std::move(shown);
+    out["opened"] = Svc::AndroidUtils::OpenedUrls();
+    const Svc::PartnerConsent c = ads.Consent();
+    out["partnerConsent"] = {{"ironSource", OrNull(c.ironSource)},
+                             {"appLovin", OrNull(c.appLovin)},
+                             {"unityGdprConsent", OrNull(c.unityGdprConsent)},
+                             {"pangle", OrNull(c.pangle)}};
+    return out;
+}
+
+nlohmann::json ConsentDump() {
+    Kz::UmpManager& ump = Kz::UmpManager::Instance();
+    const std::int32_t status = ump.GetConsentStatus();
+    return {{"status", status},
+            {"statusName", Kz::UmpManager::StatusName(status)},
+            {"canRequestAds", ump.CanRequestAds()},
+            {"purposeConsents", Kz::UmpManager::GetPurposeConsents()}};
+}
+
+}  // namespace
+
+void AddAdDumpFields(ScriptDriver& d) {
+    d.AddDumpField("ads", [] { return AdsDump(); });
+    d.AddDumpField("consent", [] { return ConsentDump(); });
+}
+
+}  // namespace App
