@@ -19,12 +19,12 @@ constexpr int kMaxFontPixels = 512;
 // "cjk" and "cjk-bold" are Japanese; "cjk-kr", "cjk-sc", "cjk-tc" (and their "-bold") Korean,
 // Simplified and Traditional Chinese. "latin" and "latin-bold" are the Latin files under a name
 // that a language change leaves alone (digits that stay Latin in every language).
-struct FontSpec {
+struct FontChoice {
     const char* file = nullptr;
     const char* region = nullptr;  // face family suffix inside a collection, else null
 };
 
-FontSpec FontFile(const std::string& name) {
+FontChoice FontFile(const std::string& name) {
     if (name == "default" || name == "latin") return {"DejaVuSans.ttf"};
     if (name == "bold" || name == "latin-bold") return {"DejaVuSans-Bold.ttf"};
     static const struct {
@@ -131,14 +131,14 @@ TTF_Font* SdlPlatform::Impl::Font(const std::string& name, int size) {
     auto key = std::make_pair(name, size);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     TTF_Font* font = nullptr;
-    const FontSpec spec = FontFile(name);
+    const FontChoice choice = FontFile(name);
     if (!ttfInited) {
         LogFontProblemOnce("", "Text unavailable: SDL_ttf is not initialised");
-    } else if (!spec.file) {
+    } else if (!choice.file) {
         LogFontProblemOnce(name, "Unknown font: " + name);
     } else {
-        const std::string path = FontPath(spec.file);
-        font = TTF_OpenFontIndex(path.c_str(), size, FaceIndex(path, spec.region));
+        const std::string path = FontPath(choice.file);
+        font = TTF_OpenFontIndex(path.c_str(), size, FaceIndex(path, choice.region));
         if (!font) LogFontProblemOnce(name, "Font not loaded: " + path + " (" + TTF_GetError() + ")");
     }
     fonts[key] = font;

@@ -272,7 +272,7 @@ void AdLogicManager::ShowQuit() {
         (void)campaign;
     }
     KzDialog* d = KzDialog::Make(canvasGo, kQuitWindow,
-                                 KzDialog::Spec{"kit.quit.title", "kit.quit.body", "kit.quit.exit", "kit.quit.cancel", false});
+                                 KzDialog::Content{"kit.quit.title", "kit.quit.body", "kit.quit.exit", "kit.quit.cancel", false});
     if (!d) return;
     uiQuit = &d->node();
     // Exit leaves the game running in the background, as the device's back key does.
@@ -294,9 +294,9 @@ void AdLogicManager::ShowUpgradeDialog(Eng::Node* canvas) {
     AdConfig& cfg = AdConfig::Instance();
     const std::int32_t mode = cfg.force_redirect;
     if (mode != 2 && mode != 3) return;
-    KzDialog::Spec spec{"Upgrade", "There is a New Version Available. \n Get new Version now!", "OK",
+    KzDialog::Content content{"Upgrade", "There is a New Version Available. \n Get new Version now!", "OK",
                         mode == 2 ? "Cancel" : "", true};
-    KzDialog* d = KzDialog::Make(canvas, mode == 2 ? "KzMessageDialog" : "KzMessageDialogForced", spec);
+    KzDialog* d = KzDialog::Make(canvas, mode == 2 ? "KzMessageDialog" : "KzMessageDialogForced", content);
     if (!d) return;
     const std::string url = cfg.redirect_url;
     d->Open([url] { OpenRedirect(url); }, nullptr);

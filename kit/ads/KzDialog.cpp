@@ -45,7 +45,7 @@ Eng::Text* AddText(Eng::Node* n, const std::string& text, bool plain, const char
 
 }  // namespace
 
-KzDialog* KzDialog::Make(Eng::Node* canvas, const std::string& name, const Spec& spec) {
+KzDialog* KzDialog::Make(Eng::Node* canvas, const std::string& name, const Content& content) {
     if (!canvas) return nullptr;
     for (const auto& child : canvas->Children())
         if (child->Name() == name && !child->IsDestroying())
@@ -53,13 +53,13 @@ KzDialog* KzDialog::Make(Eng::Node* canvas, const std::string& name, const Spec&
     Eng::Node* n = canvas->CreateChild(name);
     n->StretchToParent();
     auto* d = n->AddComponent<KzDialog>();
-    d->Build(spec);
+    d->Build(content);
     d->Layout();
     n->SetActive(false);
     return d;
 }
 
-void KzDialog::Build(const Spec& spec) {
+void KzDialog::Build(const Content& content) {
     Eng::Node& root = node();
     Eng::Node* mask = root.CreateChild("Mask");
     mask->StretchToParent();
@@ -67,8 +67,8 @@ void KzDialog::Build(const Spec& spec) {
     Eng::Node* panel = root.CreateChild("Panel");
     AddSliced(panel, "Texture/UI/panel", 32, Style("panel", {0.98f, 0.96f, 0.92f, 1}));
     const Eng::Color ink = Style("ink", {0.18f, 0.16f, 0.14f, 1});
-    AddText(panel->CreateChild("Title"), spec.title, spec.plainText, "bold", 40, ink);
-    Eng::Text* body = AddText(panel->CreateChild("Body"), spec.body, spec.plainText, "default", 30, ink);
+    AddText(panel->CreateChild("Title"), content.title, content.plainText, "bold", 40, ink);
+    Eng::Text* body = AddText(panel->CreateChild("Body"), content.body, content.plainText, "default", 30, ink);
     body->SetWrap(true);
     body->lineSpacing = 6;
     panel->CreateChild("Line")->AddComponent<Eng::Image>()->color = Style("panelLine", {0.9f, 0.87f, 0.78f, 1});
@@ -79,12 +79,12 @@ void KzDialog::Build(const Spec& spec) {
         Eng::Node* l = b->CreateChild("Label");
         l->SetAnchors({0, 0}, {1, 1});
         l->SetOffsets({24, 10}, {-24, -6});
-        Eng::Text* t = AddText(l, label, spec.plainText, "bold", 32, Style("onButton", {1, 1, 1, 1}));
+        Eng::Text* t = AddText(l, label, content.plainText, "bold", 32, Style("onButton", {1, 1, 1, 1}));
         t->raycastTarget = false;
     };
-    button("OkButton", "Texture/UI/button_orange", spec.okLabel, true);
-    hasCancel_ = !spec.cancelLabel.empty();
-    if (hasCancel_) button("CancelButton", "Texture/UI/button_blue", spec.cancelLabel, false);
+    button("OkButton", "Texture/UI/button_orange", content.okLabel, true);
+    hasCancel_ = !content.cancelLabel.empty();
+    if (hasCancel_) button("CancelButton", "Texture/UI/button_blue", content.cancelLabel, false);
 }
 
 void KzDialog::Layout() {

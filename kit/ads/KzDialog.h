@@ -18,7 +18,7 @@ namespace Kz {
 
 class KzDialog : public Eng::Component {
 public:
-    struct Spec {
+    struct Content {
         std::string title;          // key, or text when `plainText`
         std::string body;
         std::string okLabel;        // "OkButton"
@@ -29,7 +29,7 @@ public:
     static constexpr std::string_view kCancelButton = "Panel/CancelButton";
 
     // Makes (or finds) the named dialog under `canvas` and fills it.
-    static KzDialog* Make(Eng::Node* canvas, const std::string& name, const Spec& spec);
+    static KzDialog* Make(Eng::Node* canvas, const std::string& name, const Content& content);
 
     void Open(std::function<void()> onOk, std::function<void()> onCancel);
     void Close();
@@ -39,7 +39,7 @@ public:
     void Update(float dt) override;
 
 private:
-    void Build(const Spec& spec);
+    void Build(const Content& content);
     void Layout();
 
     std::function<void()> onOk_, onCancel_;

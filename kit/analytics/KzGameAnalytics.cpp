@@ -162,12 +162,12 @@ std::string KzGameAnalytics::Format(std::string_view format, std::initializer_li
             ++i;
             continue;
         }
-        const std::string_view spec = format.substr(i + 1, close - i - 1);
-        const std::size_t colon = spec.find(':');
-        const auto index = WholeNumber(spec.substr(0, colon));
+        const std::string_view placeholder = format.substr(i + 1, close - i - 1);
+        const std::size_t colon = placeholder.find(':');
+        const auto index = WholeNumber(placeholder.substr(0, colon));
         std::optional<std::int64_t> width = 0;
         if (colon != std::string_view::npos) {
-            const std::string_view f = spec.substr(colon + 1);
+            const std::string_view f = placeholder.substr(colon + 1);
             width = (f.size() > 1 && (f[0] == 'D' || f[0] == 'd')) ? WholeNumber(f.substr(1)) : std::nullopt;
         }
         if (!index || *index < 0 || static_cast<std::size_t>(*index) >= a.size() || !width || *width > 32) {
