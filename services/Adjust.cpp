@@ -13,6 +13,7 @@
 #include "kit/core/KzLog.h"
 #include "services/ServiceConfig.h"
 #include "services/WallClock.h"
+#include "services/JsonFile.h"
 
 namespace Svc {
 
@@ -117,12 +118,9 @@ bool Adjust::Available(const char* call) const {
 
 void Adjust::LoadState() {
     if (statePath_.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(statePath_, ec)) return;
-    std::ifstream in(statePath_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+    std::optional<nlohmann::json> file = Svc::ReadJsonFile(statePath_);
+    if (!file) return;
+    const nlohmann::json j = std::move(*file);
     if (!j.is_object()) {
         Kz::KzLog::Error(kTag, statePath_ + " is not a JSON object; the install counts as new");
         return;

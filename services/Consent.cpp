@@ -13,6 +13,7 @@
 #include "services/DefaultPreferences.h"
 #include "services/MainLoop.h"
 #include "services/ServiceConfig.h"
+#include "services/JsonFile.h"
 
 namespace Svc {
 
@@ -51,12 +52,9 @@ void ConsentInformation::Load() {
     const std::string& dir = Config().DataDir();
     if (dir.empty()) return;
     path_ = (fs::path(dir) / kStateFile).string();
-    std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::optional<nlohmann::json> file = Svc::ReadJsonFile(path_);
+    if (!file) return;
+    const nlohmann::json j = std::move(*file);
     if (!j.is_object()) {
         Kz::KzLog::Warning(kTag, std::string(kStateFile) + " is not readable; starting as a fresh install");
         return;

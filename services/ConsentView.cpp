@@ -21,27 +21,8 @@ namespace {
 
 constexpr float kMargin = 24;  // reference units kept free around the panel
 
-Eng::Color Style(const char* name, Eng::Color fallback) {
-    return Eng::Single<Eng::Template>().StyleColor(name, fallback);
-}
-
-Eng::Image* AddSliced(Eng::Node* n, const char* sprite, float border, Eng::Color color) {
-    auto* img = n->AddComponent<Eng::Image>();
-    Eng::Sprite s = Eng::Single<Eng::Resources>().LoadSprite(sprite);
-    if (s.Valid()) {
-        s.borderL = s.borderT = s.borderR = s.borderB = border;
-        img->SetSprite(std::move(s));
-    }
-    img->color = color;
-    return img;
-}
-
 Eng::Text* AddText(Eng::Node* n, const char* key, const char* font, int size, Eng::Color color) {
-    auto* t = n->AddComponent<Eng::Text>();
-    t->SetFont(font);
-    t->SetFontSize(size);
-    t->color = color;
-    t->SetShrinkToFit(true);
+    Eng::Text* t = AddFittedText(n, font, size, color);
     t->SetKey(key);
     return t;
 }
@@ -49,12 +30,12 @@ Eng::Text* AddText(Eng::Node* n, const char* key, const char* font, int size, En
 Eng::Node* AddButton(Eng::Node* panel, std::string_view name, const char* sprite, const char* key,
                      std::function<void()> onClick) {
     Eng::Node* b = panel->CreateChild(std::string(name));
-    AddSliced(b, sprite, 30, {1, 1, 1, 1});
+    AddSlicedImage(b, sprite, 30, {1, 1, 1, 1});
     b->AddComponent<Eng::Button>()->onClick.Add(std::move(onClick));
     Eng::Node* label = b->CreateChild("Label");
     label->SetAnchors({0, 0}, {1, 1});
     label->SetOffsets({24, 10}, {-24, -6});
-    Eng::Text* t = AddText(label, key, "bold", 32, Style("onButton", {1, 1, 1, 1}));
+    Eng::Text* t = AddText(label, key, "bold", 32, CanvasStyle("onButton", {1, 1, 1, 1}));
     t->SetWrap(true);
     t->raycastTarget = false;
     return b;
@@ -94,16 +75,16 @@ void ConsentView::Build() {
     Eng::Node& root = node();
     Eng::Node* mask = root.CreateChild("Mask");
     mask->StretchToParent();
-    mask->AddComponent<Eng::Image>()->color = Style("mask", {0, 0, 0, 0.55f});
+    mask->AddComponent<Eng::Image>()->color = CanvasStyle("mask", {0, 0, 0, 0.55f});
 
     Eng::Node* panel = root.CreateChild("Panel");
-    AddSliced(panel, "Texture/UI/panel", 32, Style("panel", {0.98f, 0.96f, 0.92f, 1}));
-    AddText(panel->CreateChild("Title"), "consent.title", "bold", 40, Style("ink", {0.18f, 0.16f, 0.14f, 1}));
-    Eng::Text* body = AddText(panel->CreateChild("Body"), "consent.body", "default", 28, Style("ink", {0.18f, 0.16f, 0.14f, 1}));
+    AddSlicedImage(panel, "Texture/UI/panel", 32, CanvasStyle("panel", {0.98f, 0.96f, 0.92f, 1}));
+    AddText(panel->CreateChild("Title"), "consent.title", "bold", 40, CanvasStyle("ink", {0.18f, 0.16f, 0.14f, 1}));
+    Eng::Text* body = AddText(panel->CreateChild("Body"), "consent.body", "default", 28, CanvasStyle("ink", {0.18f, 0.16f, 0.14f, 1}));
     body->SetWrap(true);
     body->lineSpacing = 6;
     Eng::Node* line = panel->CreateChild("Line");
-    line->AddComponent<Eng::Image>()->color = Style("panelLine", {0.9f, 0.87f, 0.78f, 1});
+    line->AddComponent<Eng::Image>()->color = CanvasStyle("panelLine", {0.9f, 0.87f, 0.78f, 1});
     AddButton(panel, kConsentButton.substr(kConsentButton.find('/') + 1), "Texture/UI/button_orange", "consent.agree",
               [this] { Choose(true); });
     AddButton(panel, kDenyButton.substr(kDenyButton.find('/') + 1), "Texture/UI/button_blue", "consent.disagree",

@@ -8,6 +8,7 @@
 #include "engine/Context.h"
 #include "kit/core/KzLog.h"
 #include "services/ServiceConfig.h"
+#include "services/JsonFile.h"
 
 namespace Svc {
 
@@ -23,11 +24,9 @@ DefaultPreferences::DefaultPreferences(std::string dataDir) {
     if (dataDir.empty()) return;
     path_ = (fs::path(dataDir) / kFileName).string();
     std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::optional<nlohmann::json> file = Svc::ReadJsonFile(path_);
+    if (!file) return;
+    const nlohmann::json j = std::move(*file);
     if (j.is_object() && j.contains("values") && j["values"].is_object()) {
         values_ = j["values"];
         return;

@@ -17,6 +17,7 @@
 #include "kit/core/KzLog.h"
 #include "services/MainLoop.h"
 #include "services/WallClock.h"
+#include "services/JsonFile.h"
 
 namespace Svc {
 
@@ -55,11 +56,8 @@ std::map<std::string, std::string> ReadRemoteValues(const std::string& assetsDir
         Kz::KzLog::Warning(kTag, std::string("no ") + kFileName + "; the server holds no values");
         return values;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (!in || j.is_discarded() || !j.is_object()) {
+    const nlohmann::json j = Svc::ReadJsonFile(path).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
+    if (j.is_discarded() || !j.is_object()) {
         Kz::KzLog::Error(kTag, path.string() + " is not a JSON object; the server holds no values");
         return values;
     }

@@ -8,6 +8,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "kit/core/KzLog.h"
+#include "services/JsonFile.h"
 
 namespace Svc {
 
@@ -19,13 +20,10 @@ constexpr const char* kTag = "[Svc.Config]";
 nlohmann::json ReadObject(const std::string& dir) {
     if (dir.empty()) return nlohmann::json::object();
     const std::filesystem::path path = std::filesystem::path(dir) / ServiceConfig::kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return nlohmann::json::object();
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (!in || j.is_discarded() || !j.is_object()) {
+    std::optional<nlohmann::json> file = Svc::ReadJsonFile(path);
+    if (!file) return nlohmann::json::object();
+    nlohmann::json j = std::move(*file);
+    if (j.is_discarded() || !j.is_object()) {
         Kz::KzLog::Error(kTag, path.string() + " is not a JSON object; its values are not used");
         return nlohmann::json::object();
     }

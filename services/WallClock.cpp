@@ -14,6 +14,7 @@
 #include "engine/JsonText.h"
 #include "kit/core/KzLog.h"
 #include "services/ServiceConfig.h"
+#include "services/JsonFile.h"
 
 namespace Svc {
 
@@ -113,12 +114,9 @@ void WallClock::Advance(std::int64_t seconds) {
 
 void WallClock::Load() {
     if (path_.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+    std::optional<nlohmann::json> file = Svc::ReadJsonFile(path_);
+    if (!file) return;
+    const nlohmann::json j = std::move(*file);
     const auto simulated = j.is_object() ? j.find("simulatedMs") : j.end();
     const auto offset = j.is_object() ? j.find("offsetMs") : j.end();
     if (!j.is_object() || simulated == j.end() || !simulated->is_number_integer() || offset == j.end() ||

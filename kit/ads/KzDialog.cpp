@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
+#include "services/AdCanvas.h"
 
 namespace Kz {
 
@@ -17,27 +18,8 @@ namespace {
 
 constexpr float kMargin = 24;
 
-Eng::Color Style(const char* name, Eng::Color fallback) {
-    return Eng::Single<Eng::Template>().StyleColor(name, fallback);
-}
-
-Eng::Image* AddSliced(Eng::Node* n, const char* sprite, float border, Eng::Color color) {
-    auto* img = n->AddComponent<Eng::Image>();
-    Eng::Sprite s = Eng::Single<Eng::Resources>().LoadSprite(sprite);
-    if (s.Valid()) {
-        s.borderL = s.borderT = s.borderR = s.borderB = border;
-        img->SetSprite(std::move(s));
-    }
-    img->color = color;
-    return img;
-}
-
 Eng::Text* AddText(Eng::Node* n, const std::string& text, bool plain, const char* font, int size, Eng::Color color) {
-    auto* t = n->AddComponent<Eng::Text>();
-    t->SetFont(font);
-    t->SetFontSize(size);
-    t->color = color;
-    t->SetShrinkToFit(true);
+    Eng::Text* t = Svc::AddFittedText(n, font, size, color);
     if (plain) t->SetText(text);
     else t->SetKey(text);
     return t;
@@ -63,23 +45,23 @@ void KzDialog::Build(const Content& content) {
     Eng::Node& root = node();
     Eng::Node* mask = root.CreateChild("Mask");
     mask->StretchToParent();
-    mask->AddComponent<Eng::Image>()->color = Style("mask", {0, 0, 0, 0.55f});
+    mask->AddComponent<Eng::Image>()->color = Svc::CanvasStyle("mask", {0, 0, 0, 0.55f});
     Eng::Node* panel = root.CreateChild("Panel");
-    AddSliced(panel, "Texture/UI/panel", 32, Style("panel", {0.98f, 0.96f, 0.92f, 1}));
-    const Eng::Color ink = Style("ink", {0.18f, 0.16f, 0.14f, 1});
+    Svc::AddSlicedImage(panel, "Texture/UI/panel", 32, Svc::CanvasStyle("panel", {0.98f, 0.96f, 0.92f, 1}));
+    const Eng::Color ink = Svc::CanvasStyle("ink", {0.18f, 0.16f, 0.14f, 1});
     AddText(panel->CreateChild("Title"), content.title, content.plainText, "bold", 40, ink);
     Eng::Text* body = AddText(panel->CreateChild("Body"), content.body, content.plainText, "default", 30, ink);
     body->SetWrap(true);
     body->lineSpacing = 6;
-    panel->CreateChild("Line")->AddComponent<Eng::Image>()->color = Style("panelLine", {0.9f, 0.87f, 0.78f, 1});
+    panel->CreateChild("Line")->AddComponent<Eng::Image>()->color = Svc::CanvasStyle("panelLine", {0.9f, 0.87f, 0.78f, 1});
     auto button = [&](const char* name, const char* sprite, const std::string& label, bool ok) {
         Eng::Node* b = panel->CreateChild(name);
-        AddSliced(b, sprite, 30, {1, 1, 1, 1});
+        Svc::AddSlicedImage(b, sprite, 30, {1, 1, 1, 1});
         b->AddComponent<Eng::Button>()->onClick.Add([this, ok] { Press(ok); });
         Eng::Node* l = b->CreateChild("Label");
         l->SetAnchors({0, 0}, {1, 1});
         l->SetOffsets({24, 10}, {-24, -6});
-        Eng::Text* t = AddText(l, label, content.plainText, "bold", 32, Style("onButton", {1, 1, 1, 1}));
+        Eng::Text* t = AddText(l, label, content.plainText, "bold", 32, Svc::CanvasStyle("onButton", {1, 1, 1, 1}));
         t->raycastTarget = false;
     };
     button("OkButton", "Texture/UI/button_orange", content.okLabel, true);

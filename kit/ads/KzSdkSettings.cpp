@@ -9,6 +9,7 @@
 #include "engine/Context.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
+#include "services/JsonFile.h"
 
 namespace Kz {
 
@@ -51,13 +52,10 @@ std::optional<nlohmann::json> ReadOverride() {
     const std::string& dir = Eng::PrefStore::Instance().DataDir();
     if (dir.empty()) return std::nullopt;
     const auto path = std::filesystem::path(dir) / KzSdkSettings::kOverrideFile;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (!in || j.is_discarded() || !j.is_object()) {
+    std::optional<nlohmann::json> file = Svc::ReadJsonFile(path);
+    if (!file) return std::nullopt;
+    nlohmann::json j = std::move(*file);
+    if (j.is_discarded() || !j.is_object()) {
         KzLog::Error(kTag, path.string() + " is not a JSON object; the settings asset is used as it is");
         return std::nullopt;
     }
