@@ -57,6 +57,7 @@ bool BuildGame(GameOptions options, Game& game, std::string& error) {
     if (!options.attach) return true;
     InstallKitAnalytics();
     InstallKitConsent();
+    InstallKitNotifications();
     // The ad seam (InstallKitAds) is filled once the game's other scenarios expect the kit's ads.
     game.manager = Quen::AttachGame(Quen::GameSceneNodes{game.scene.table, game.scene.persistent, game.scene.canvases});
     if (!game.manager) {

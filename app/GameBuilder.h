@@ -58,6 +58,9 @@ Game BuildGame(GameOptions options);
 void InstallKitAnalytics();
 // The options' privacy row: shown where the consent service asks for it, reopening the form.
 void InstallKitConsent();
+// The options' notifications switch reaches the kit's reminders; the notification service starts
+// with the game, so what fell due while it was not running is in its delivered list.
+void InstallKitNotifications();
 
 // Brings up the analytics dispatch until the kit's start-up driver does: runs Firebase's dependency
 // check and then always initialises the dispatcher, with the Firebase backend when the check

@@ -63,6 +63,9 @@ struct KitSeam {
     }
     float BannerHeight() const { return bannerHeight ? bannerHeight() : 0.f; }
     bool IsPrivacyChoiceRequired() const { return privacyChoiceRequired && privacyChoiceRequired(); }
+
+    // Local notifications (NotificationManager): the player switched reminders on or off.
+    std::function<void(bool enabled)> notificationsEnabled;
 };
 
 }  // namespace Quen

@@ -130,8 +130,7 @@ void UIOption::OnSoundChanged(bool value) { SettingManager::Instance().SetSound(
 
 void UIOption::OnNtfChanged(bool value) {
     SettingManager::Instance().SetNtfOn(value);
-    // Notification seam: NotificationManager::SetNotificationsEnabled(value) once the kit's local
-    // notifications exist.
+    if (auto& enable = KitSeam::Instance().notificationsEnabled) enable(value);
 }
 
 void UIOption::OnLanguageClick() {

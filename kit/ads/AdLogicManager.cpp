@@ -22,6 +22,7 @@
 #include "kit/analytics/FirebaseAnalytics.h"
 #include "kit/core/Broadcaster.h"
 #include "kit/core/KzLog.h"
+#include "kit/notify/NotificationManager.h"
 #include "services/AndroidUtils.h"
 #include "services/Firebase.h"
 
@@ -214,9 +215,8 @@ void AdLogicManager::InitAdsdk() {
 
 void AdLogicManager::InitNotification() {
     Info("Init...NotificationManager...");
-    // The notification manager arrives later; the host's setting is read once, as it will be.
     ++notificationInits;
-    if (notificationSettingCallback) (void)notificationSettingCallback();
+    NotificationManager::Instance().Init(notificationSettingCallback);
 }
 
 std::shared_ptr<AdBase> AdLogicManager::OnCreateAdItem(const std::string& adProvider) {

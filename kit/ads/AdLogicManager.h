@@ -17,17 +17,11 @@
 
 #include "kit/ads/AdBase.h"
 #include "kit/ads/KzSdkSettings.h"
+#include "kit/notify/KzNotificationSetting.h"
 
 namespace Eng { class Node; class Task; class TaskRunner; }
 
 namespace Kz {
-
-// What local notifications may do; filled by the host's callback (its consumer arrives with the
-// notification manager).
-struct KzNotificationSetting {
-    bool on = true;
-};
-using NotificationSettingCallback = std::function<KzNotificationSetting()>;
 
 class AdLogicManager {
 public:
@@ -95,7 +89,7 @@ public:
     std::vector<std::string> testDevices;
     AdLogicGetAdBreakItemCallback adBreakItemCallback;
     bool adsInited = false;
-    // Count of InitNotification calls (the notification manager arrives later).
+    // Count of InitNotification calls.
     int notificationInits = 0;
 
     // Steps, public for tests.

@@ -12,10 +12,17 @@ namespace Kz {
 #define SOL_APP_VERSION "1.0.0"
 #endif
 
+#ifndef SOL_PRODUCT_NAME
+#define SOL_PRODUCT_NAME "Solitaire"
+#endif
+
 struct Version {
     // The app's own version (the build setting SOL_APP_VERSION); "skip_version" is compared with it.
     static constexpr const char* APP_VERSION = SOL_APP_VERSION;
     static std::string AppVersion() { return APP_VERSION; }
+    // The app's product name (the build setting SOL_PRODUCT_NAME); the reminders' title.
+    static constexpr const char* PRODUCT_NAME = SOL_PRODUCT_NAME;
+    static std::string ProductName() { return PRODUCT_NAME; }
     static constexpr const char* ADSDK_VERSION = "3070";
     static constexpr const char* TAG = "[Kz.Ads]";
     // "[3070] "

@@ -8,6 +8,7 @@
 #include "kit/ads/AdLogicManager.h"
 #include "kit/ads/AdSdk.h"
 #include "kit/ads/KzDialog.h"
+#include "kit/notify/NotificationManager.h"
 #include "services/AndroidUtils.h"
 #include "tests/kit/ads_fixture.h"
 
@@ -28,6 +29,7 @@ TEST(AdLogicManager, TheOrchestratorStartsOnceWhicheverConsentCallbackComesFirst
     EXPECT_TRUE(ads.log.Has("Init...CheckConsentInformation result:3"));
     EXPECT_FALSE(ads.log.Has("AdSdk Already init ads!"));
     EXPECT_EQ(m.notificationInits, 1);
+    EXPECT_TRUE(Kz::NotificationManager::Instance().Inited());
     EXPECT_TRUE(Kz::AdSdk::Instance().isInited);
 }
 
