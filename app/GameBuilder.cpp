@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/GameAdHelper.h"
 #include "data/LevelManager.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -58,7 +59,7 @@ bool BuildGame(GameOptions options, Game& game, std::string& error) {
     InstallKitAnalytics();
     InstallKitConsent();
     InstallKitNotifications();
-    // The ad seam (InstallKitAds) is filled once the game's other scenarios expect the kit's ads.
+    InstallKitAds();
     game.manager = Quen::AttachGame(Quen::GameSceneNodes{game.scene.table, game.scene.persistent, game.scene.canvases});
     if (!game.manager) {
         error = "the game could not be attached to the scene";
