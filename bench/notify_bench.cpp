@@ -1,7 +1,7 @@
 // Local notifications (medians are the targets; run with --benchmark_repetitions).
-//   BM_ScheduleSixReminders/1  the default six one-time reminders, each written to the schedule
-//                              file: aim < 1 ms of CPU (the CPU column; the wall time adds the
-//                              file's fsync)
+//   BM_ScheduleSixReminders/1  the default six one-time reminders and the one write of the
+//                              schedule file at the frame's end: aim < 1 ms of CPU (the CPU
+//                              column; the wall time adds the file's fsync)
 //   BM_ScheduleSixReminders/0  the same with the schedule in memory only
 //   BM_DueCheck                the per-frame check for due reminders with 20 scheduled, none due:
 //                              aim < 1 us
@@ -59,9 +59,11 @@ void BM_ScheduleSixReminders(benchmark::State& state) {
         engine.Frame(1.0f / 60);
         for (auto _ : state) {
             m.SetOneTimeNotification("");
+            service.Flush();  // the end of the frame: one write of the schedule
             state.PauseTiming();
             if (service.Scheduled().size() != 6) state.SkipWithError("six reminders were not scheduled");
             service.CancelAllScheduled();
+            service.Flush();
             state.ResumeTiming();
         }
     }

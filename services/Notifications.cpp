@@ -127,6 +127,7 @@ LocalNotifications::LocalNotifications()
         engine_ = engine;
         hookId_ = engine->AddFrameHook([this](float) {
             if (clock_.NowMs() >= nextDueMs_) DeliverDue();
+            if (dirty_) Flush();
         });
         pauseId_ = engine->GetScreen().onPause.Add([this](bool paused) { OnPause(paused); });
     }
@@ -134,6 +135,7 @@ LocalNotifications::LocalNotifications()
 
 LocalNotifications::~LocalNotifications() {
     *self_ = nullptr;
+    Flush();
     if (engine_) {
         engine_->RemoveFrameHook(hookId_);
         engine_->GetScreen().onPause.Remove(pauseId_);
@@ -152,7 +154,7 @@ void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
     } else {
         channels_.push_back(channel);
     }
-    Save();
+    Changed();
 }
 
 std::shared_ptr<const PermissionRequest> LocalNotifications::RequestPermission() {
@@ -184,7 +186,7 @@ int LocalNotifications::Send(const LocalNotification& notification, const std::s
     r.notification = notification;
     scheduled_.push_back(std::move(r));
     UpdateNextDue();
-    Save();
+    Changed();
     return scheduled_.back().id;
 }
 
@@ -192,24 +194,24 @@ void LocalNotifications::CancelScheduled(int id) {
     const auto n = std::erase_if(scheduled_, [id](const auto& r) { return r.id == id; });
     if (n == 0) return;
     UpdateNextDue();
-    Save();
+    Changed();
 }
 
 void LocalNotifications::CancelAllScheduled() {
     if (scheduled_.empty()) return;
     scheduled_.clear();
     UpdateNextDue();
-    Save();
+    Changed();
 }
 
 void LocalNotifications::CancelDelivered(int id) {
-    if (std::erase_if(delivered_, [id](const auto& r) { return r.id == id; }) > 0) Save();
+    if (std::erase_if(delivered_, [id](const auto& r) { return r.id == id; }) > 0) Changed();
 }
 
 void LocalNotifications::CancelAllDelivered() {
     if (delivered_.empty()) return;
     delivered_.clear();
-    Save();
+    Changed();
 }
 
 void LocalNotifications::UpdateNextDue() {
@@ -247,7 +249,7 @@ void LocalNotifications::DeliverDue() {
             std::erase_if(delivered_, [&](const auto& d) { return d.id == r.id; });
             delivered_.push_back(r);
         }
-    Save();
+    Changed();
     if (foreground_)
         for (const auto& r : due)
             if (onReceived) onReceived(r);
@@ -275,6 +277,7 @@ bool LocalNotifications::Tap(std::optional<int> id, std::string& error) {
 
 void LocalNotifications::OnPause(bool paused) {
     foreground_ = !paused;
+    if (paused) Flush();  // a paused app may be killed without a word
     // The running app took the tap's intent as it came back: no later start sees it.
     if (!paused && responseForNextStart_) {
         responseForNextStart_ = false;
@@ -353,7 +356,17 @@ void LocalNotifications::Load() {
                                ".bad, starting with none");
 }
 
+void LocalNotifications::Changed() {
+    dirty_ = true;
+    if (!engine_) Flush();
+}
+
+void LocalNotifications::Flush() {
+    if (dirty_) Save();
+}
+
 void LocalNotifications::Save() {
+    dirty_ = false;
     if (path_.empty()) return;
     std::error_code ec;
     fs::create_directories(fs::path(path_).parent_path(), ec);

@@ -4,8 +4,10 @@
 // last responded to, and a notice for one delivered while the app runs.
 //
 // The schedule lives in notifications.json in the data folder and survives restarts as the
-// device's does. Every change writes the whole file atomically (a temporary file, fsync, rename,
-// fsync of the folder), so a kill leaves the old or the new file whole. A file that does not parse
+// device's does. The whole file is written atomically (a temporary file, fsync, rename, fsync of
+// the folder), so a kill leaves the old or the new file whole: once at the end of a frame that
+// changed anything (so a schedule of several reminders costs one write), at once for a tap, and
+// when the app pauses. A file that does not parse
 // or holds anything but well-formed records is kept aside as notifications.json.bad, logged, and
 // the service starts empty. Ids stay unique across runs.
 //
@@ -117,11 +119,14 @@ public:
 
     // The schedule as the file holds it.
     nlohmann::json ToJson() const;
+    // Writes the changes not yet written (the end of each frame does).
+    void Flush();
 
 private:
     void Load();
     bool FromJson(const nlohmann::json& j);
     void Save();
+    void Changed();
     void OnPause(bool paused);
     void UpdateNextDue();
 
@@ -138,6 +143,7 @@ private:
     bool foreground_ = true;
     NotificationPermission permission_ = NotificationPermission::Pending;
     bool saveFailed_ = false;  // logged once
+    bool dirty_ = false;
     Eng::Engine* engine_ = nullptr;
     int hookId_ = 0;
     int pauseId_ = 0;

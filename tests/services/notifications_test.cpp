@@ -178,6 +178,7 @@ TEST(LocalNotifications, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
             for (int i = 0;; ++i) {
                 const int id = s.Send(At(4'000'000'000'000 + i), "default");
                 if (i % 7 == 6) s.CancelScheduled(id);
+                if (i % 2 == 1) env.Frames(1);
             }
         }
         ::usleep(static_cast<useconds_t>(20'000 + round * 7'000));
