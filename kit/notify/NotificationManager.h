@@ -22,6 +22,7 @@
 // its scheduling steps end with it. Main thread only.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
