@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "tests/app/AdsScenario.h"
@@ -50,6 +51,31 @@ TEST_P(ScenarioAds, AShownBannerLiesBelowTheMenuBarAndTheTallestPile) {
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ScenarioAds, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Landscape" : "Portrait"; });
+
+// Turning the device asks the kit for a banner of the new shape; the bars and the table make room
+// for it again once it is there.
+TEST(ScenarioAdsBanner, AfterTheDeviceTurnsTheBannerFitsTheNewShapeAndCoversNothing) {
+    const fs::path dir = TestSupport::FreshDir("ads-banner-turn");
+    RemoteConfig(dir, {{"ad_opts", WithOption("ad_opts", "banner_on", "1")}});
+    const std::string shot = (dir / "turned.png").string();
+    const auto r = RunAds(dir, "pref Setting_Orientation 2\nwait 6\nsettle\ndump\ndevice landscape-left\nwait 3\nsettle\ndump\n"
+                               "screenshot " + shot + "\n");
+    ASSERT_EQ(r.dumps.size(), 2u);
+    for (const Json& d : r.dumps) {
+        SCOPED_TRACE(d["orientation"].dump());
+        ASSERT_TRUE(d["ads"]["banner"].get<bool>());
+        const Json& banner = d["rects"]["controls"]["TestBanner.bodyButton"];
+        ASSERT_TRUE(banner.is_array()) << d["rects"]["controls"].dump();
+        EXPECT_EQ(banner[2], d["screen"][0]) << "the banner spans the screen";
+        for (const char* control : {"UIMenu.undoButton", "UIMenu.startButton"}) {
+            const Json& c = d["rects"]["controls"][control];
+            ASSERT_TRUE(c.is_array()) << control;
+            EXPECT_LE(Bottom(c), Top(banner) + 0.5) << control << " " << c.dump();
+        }
+        for (const Json& card : d["rects"]["cards"]) EXPECT_LE(Bottom(card), Top(banner) + 0.5) << card.dump();
+    }
+    EXPECT_EQ(r.dumps[1]["orientation"], "landscape");
+}
 
 // The start box's new game at each count of games started; the kit's count rule ("times" 3) picks
 // the third, and a replay at that count shows none. The ad is a real view: a tap on its body is a
@@ -162,6 +188,32 @@ TEST(ScenarioAdsStart, ASkippedVersionShowsNoAds) {
     EXPECT_TRUE(ads["shown"].empty());
     EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADInterstitial").empty());
     EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADRewardVideo").empty());
+}
+
+// Two adapters with interstitial priority 1 each: the weighted choice gives both their share of
+// the shows. Every start-box new game asks (cooldown mode without a cooldown), and the ad closes
+// at once.
+TEST(ScenarioAdsInterstitial, TwoAdaptersOfEqualPriorityBothServe) {
+    const fs::path dir = TestSupport::FreshDir("ads-two");
+    RemoteConfig(dir, {{"adm_provider", "admob=1;admobm=1"},
+                       {"admob_ids", "admob_f=ca-app-pub-1111111111111111/2222222222"},
+                       {"full_opts", "admob_f=1;admobm_f=1"},
+                       {"ad_opts", "banner_on=0;full_on=1;rewardedvideo_on=0;rvfull_on=0;open_on=0;retry_times=5;retry_interval=10"},
+                       {"full_opts_extra", "full_mode=1;cd=0"}});
+    TestSupport::Services(dir, {{"mobileAds", {{"interstitial", {{"latency", 0.2}, {"countdown", 0}}}}}});
+    constexpr int kShows = 200;
+    std::string script = "wait 6\nsettle\n";
+    for (int i = 0; i < kShows; ++i)
+        script += std::string(TestSupport::kStartBoxNewGame) + "press TestAd.CloseButton\nwait 1\n";
+    const auto r = RunAds(dir, script + "dump\n");
+    ASSERT_EQ(r.dumps.size(), 1u);
+    const Json& shown = r.dumps[0]["ads"]["shown"];
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kShows));
+    std::map<std::string, int> by;
+    for (const Json& s : shown) ++by[s["adapter"].get<std::string>()];
+    EXPECT_EQ(by.size(), 2u);
+    EXPECT_GT(by["admob"], kShows / 4) << by["admob"] << " of " << kShows;
+    EXPECT_GT(by["admobm"], kShows / 4) << by["admobm"] << " of " << kShows;
 }
 
 // The last back key brings the kit's quit prompt, after the game was saved; a second closes it.
