@@ -99,7 +99,7 @@ void AdmobExtraMgr::OnMediationInited() {
     if (save.SpOnceRequest) {
         Debug(std::string("AdmobExtraMgr RequestOnceAd:") + Flag(config.SpISOnceOn));
         if (config.SpISOnceOn) {
-            intLoadedDay_ = 0;
+            intLoadedDay_ = dayFromInstall;
             RequestInterstitial(config.ISOnce);
             RequestSplashAd(config.SpOnce);
         }
