@@ -25,10 +25,12 @@ inline std::vector<nlohmann::json> JsonLines(const std::filesystem::path& file) 
     return out;
 }
 
-// The ad kit's own events (its formats' "ADInterstitial", "ADBanner", "ADRewardVideo" and the
-// consent flow's "cmp_*"), which run beside the game's and follow the ads' timing, not the game's.
+// The ad kit's own events (its formats' "ADInterstitial", "ADBanner", "ADRewardVideo", the
+// consent flow's "cmp_*" and the new players' extra placements' "extra_*"), which run beside the
+// game's and follow the ads' timing, not the game's.
 inline bool IsKitAdEvent(const std::string& name) {
-    return name == "ADInterstitial" || name == "ADBanner" || name == "ADRewardVideo" || name.rfind("cmp_", 0) == 0;
+    return name == "ADInterstitial" || name == "ADBanner" || name == "ADRewardVideo" || name.rfind("cmp_", 0) == 0 ||
+           name.rfind("extra_", 0) == 0;
 }
 
 // The analytics.jsonl lines of the game's own events (the kit's ad events left out), in order.

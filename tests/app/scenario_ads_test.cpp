@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Orientations, ScenarioAds, ::testing::Values(false, tru
 // click, its close brings the banner back, and its paid impression reaches attribution.
 TEST(ScenarioAdsInterstitial, OneInterstitialEveryThirdGameAndNoneAtItsReplay) {
     const fs::path dir = TestSupport::FreshDir("ads-count");
-    RemoteConfig(dir, {{"ad_opts", WithOption("ad_opts", "banner_on", "1")}});
+    // The mediated rotation alone: no extra placement for the new player.
+    RemoteConfig(dir, {{"ad_opts", WithOption("ad_opts", "banner_on", "1")}, {"admob_extra_config", "{}"}});
     std::string script = "wait 6\nsettle\n";
     for (int i = 0; i < 3; ++i) script += std::string(TestSupport::kStartBoxNewGame) + "dump\n";
     script += "press TestAd.BodyButton\nwait 6\npress TestAd.CloseButton\nwait 1\nsettle\ndump\n";
