@@ -60,7 +60,10 @@ nlohmann::json AdsDump() {
     Svc::MobileAds& ads = Svc::MobileAds::Instance();
     nlohmann::json out;
     out["ready"] = config.ready;
-    out["configMode"] = Kz::RemoteModeName(Kz::AdConfig::REMOTECONFIG_MODE());
+    // The provider the configuration came from once it is ready (the local defaults stand in for
+    // a remote that never answered); until then the one start-up asks for.
+    out["configMode"] = Kz::RemoteModeName(config.ready && config.remoteConfig ? config.remoteConfig->GetMode()
+                                                                                : Kz::AdConfig::REMOTECONFIG_MODE());
     out["fullMode"] = config.full_mode;
     out["adapters"] = Adapters();
     out["banner"] = ads.ShownBanner() != nullptr;

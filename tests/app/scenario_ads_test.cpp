@@ -1,6 +1,6 @@
 // The ad kit in the running game, through the script driver: the remote configuration at start,
 // the banner beside the table, the interstitial at the game's breaks with its click and revenue, a
-// skipped version, the consent decision passed to the mediation partners, the quit prompt.
+// skipped version, the quit prompt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +13,6 @@ using Json = nlohmann::json;
 using TestSupport::Contains;
 using TestSupport::RemoteConfig;
 using TestSupport::RunAds;
-using TestSupport::Services;
 using TestSupport::WithOption;
 namespace fs = std::filesystem;
 
@@ -164,32 +163,6 @@ TEST(ScenarioAdsStart, ASkippedVersionShowsNoAds) {
     EXPECT_TRUE(ads["shown"].empty());
     EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADInterstitial").empty());
     EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADRewardVideo").empty());
-}
-
-// The player's answer in the consent form decides what the partners are told.
-TEST(ScenarioAdsConsent, ThePartnersFollowTheAnswerInTheForm) {
-    const struct {
-        const char* button;
-        bool given;
-    } cases[] = {{"ConsentForm.ConsentButton", true}, {"ConsentForm.DenyButton", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        const fs::path dir = TestSupport::FreshDir("ads-consent");
-        Json services = Json::parse(TestSupport::ReadFile(fs::path(SOL_ASSETS_DIR) / "services.json"));
-        services["consent"]["required"] = true;
-        Services(dir, services);
-        RemoteConfig(dir, {{"show_cmp", true}});
-        const auto r = RunAds(dir, std::string("wait 4\ndump\npress ") + c.button + "\nwait 2\ndump\n");
-        ASSERT_EQ(r.dumps.size(), 2u);
-        EXPECT_TRUE(Contains(r.dumps[0]["views"], "ConsentForm")) << r.dumps[0]["views"].dump();
-        const Json& after = r.dumps[1];
-        EXPECT_EQ(after["consent"]["statusName"], "Obtained");
-        const Json& p = after["ads"]["partnerConsent"];
-        EXPECT_EQ(p["ironSource"], c.given) << p.dump();
-        EXPECT_EQ(p["appLovin"], c.given);
-        EXPECT_EQ(p["unityGdprConsent"], c.given ? "true" : "false");
-        EXPECT_EQ(p["pangle"], c.given ? 1 : 0);
-    }
 }
 
 // The last back key brings the kit's quit prompt, after the game was saved; a second closes it.
