@@ -85,3 +85,27 @@ TEST(ScenarioExtraAds, APlayerWhoPlayedBeforeTheRecordNeverGetsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records that do not read are logged and replaced; the game starts as usual.
+TEST(ScenarioExtraAds, UnreadableRecordsOfThePlacementsAndTheRatePromptStartAgain) {
+    const fs::path dir = TestSupport::FreshDir("extra-corrupt");
+    std::ofstream(dir / "prefs.json") << Json{{"format", 1},
+                                             {"values",
+                                              {{"Player_PlayTime", 2},
+                                               {"Prefs_AdmobExtraKey", "{\"NewUser\":tru"},
+                                               {"RateCtrlSaveDate", "{\"askedRateTime\":\"many\"}"}}}}
+                                             .dump();
+    const auto r = TestSupport::RunAds(dir, kStartUp + "rate ask\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_FALSE(r.dumps[0]["extra"]["newUser"].get<bool>()) << "the player had played";
+    EXPECT_EQ(r.dumps[1]["rate"]["timesAsked"], 1);
+    EXPECT_NE(r.err.find("AdmobExtraSave Load Error"), std::string::npos);
+    EXPECT_NE(r.err.find("RateController record unreadable"), std::string::npos);
+    const Json prefs = Json::parse(TestSupport::ReadFile(dir / "prefs.json"));
+    EXPECT_EQ(prefs["values"]["RateCtrlSaveDate"], R"({"askedRateTime":1,"isRated":false})");
+    EXPECT_NE(prefs["values"]["Prefs_AdmobExtraKey"].get<std::string>().find("\"NewUser\":false"), std::string::npos);
+}
+
+}  // namespace
