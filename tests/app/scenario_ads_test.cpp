@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "tests/app/AdsScenario.h"
@@ -163,6 +164,32 @@ TEST(ScenarioAdsStart, ASkippedVersionShowsNoAds) {
     EXPECT_TRUE(ads["shown"].empty());
     EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADInterstitial").empty());
     EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADRewardVideo").empty());
+}
+
+// Two adapters with interstitial priority 1 each: the weighted choice gives both their share of
+// the shows. Every start-box new game asks (cooldown mode without a cooldown), and the ad closes
+// at once.
+TEST(ScenarioAdsInterstitial, TwoAdaptersOfEqualPriorityBothServe) {
+    const fs::path dir = TestSupport::FreshDir("ads-two");
+    RemoteConfig(dir, {{"adm_provider", "admob=1;admobm=1"},
+                       {"admob_ids", "admob_f=ca-app-pub-1111111111111111/2222222222"},
+                       {"full_opts", "admob_f=1;admobm_f=1"},
+                       {"ad_opts", "banner_on=0;full_on=1;rewardedvideo_on=0;rvfull_on=0;open_on=0;retry_times=5;retry_interval=10"},
+                       {"full_opts_extra", "full_mode=1;cd=0"}});
+    TestSupport::Services(dir, {{"mobileAds", {{"interstitial", {{"latency", 0.2}, {"countdown", 0}}}}}});
+    constexpr int kShows = 200;
+    std::string script = "wait 6\nsettle\n";
+    for (int i = 0; i < kShows; ++i)
+        script += std::string(TestSupport::kStartBoxNewGame) + "press TestAd.CloseButton\nwait 1\n";
+    const auto r = RunAds(dir, script + "dump\n");
+    ASSERT_EQ(r.dumps.size(), 1u);
+    const Json& shown = r.dumps[0]["ads"]["shown"];
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kShows));
+    std::map<std::string, int> by;
+    for (const Json& s : shown) ++by[s["adapter"].get<std::string>()];
+    EXPECT_EQ(by.size(), 2u);
+    EXPECT_GT(by["admob"], kShows / 4) << by["admob"] << " of " << kShows;
+    EXPECT_GT(by["admobm"], kShows / 4) << by["admobm"] << " of " << kShows;
 }
 
 // The last back key brings the kit's quit prompt, after the game was saved; a second closes it.
