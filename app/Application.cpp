@@ -14,6 +14,7 @@
 #include "app/GameScript.h"
 #include "app/ScriptAds.h"
 #include "app/ScriptNotify.h"
+#include "app/ScriptRate.h"
 #include "app/ScriptRects.h"
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
@@ -337,6 +338,7 @@ int Application::Run() {
     AddServiceCommands(driver_);
     AddAdDumpFields(driver_);
     AddNotifyCommands(driver_);
+    AddRateCommands(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

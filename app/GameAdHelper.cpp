@@ -9,6 +9,7 @@
 #include "kit/ads/AdConfig.h"
 #include "kit/ads/AdLogicManager.h"
 #include "kit/ads/AdSdk.h"
+#include "kit/ads/AdmobExtraMgr.h"
 #include "kit/ads/UmpManager.h"
 #include "kit/core/Broadcaster.h"
 #include "play/GameController.h"
@@ -60,7 +61,12 @@ void GameAdHelper::Setup() {
 void GameAdHelper::ShowInterstitial() {
     const std::int32_t times = Quen::PlayerManager::Instance().PlayTime();
     if (times <= 0) return;
-    // The extra AdMob placement, which would be asked first, has no adapter yet.
+    // A new player's extra placement goes first; the mediated rotation is not asked then.
+    Kz::AdmobExtraMgr& extra = Kz::AdmobExtraMgr::Instance();
+    if (extra.IsInterstitialAdAvailable()) {
+        extra.ShowInterstitial([] {}, [] { Eng::Log::Info("AdmobExtraMgr Interstitial Close!"); });
+        return;
+    }
     Kz::AdSdk::Instance().ShowSmartInterstitial(times, {});
 }
 
@@ -83,6 +89,11 @@ void InstallKitAds() {
     };
     kit.remoteString = [](const std::string& key, const std::string& fallback) {
         return Kz::AdConfig::Instance().StringValue(key, fallback);
+    };
+    kit.extraAdsInit = [] {
+        Kz::AdmobExtraMgr& extra = Kz::AdmobExtraMgr::Instance();
+        extra.playTimeCallback = [] { return Quen::PlayerManager::Instance().PlayTime(); };
+        extra.Init();
     };
 }
 

@@ -15,8 +15,9 @@ class GameAdHelper {
 public:
     // Starts the ad kit. Once per run, as the last step of the game's start-up.
     static void Setup();
-    // An interstitial at a break in play: none before the first game was started; otherwise the
-    // kit decides from its rules with the count of games started.
+    // An interstitial at a break in play: none before the first game was started; a new player's
+    // extra placement when it has one ready; otherwise the kit decides from its rules with the
+    // count of games started.
     static void ShowInterstitial();
     static void ShowBanner();
     static void HideBanner();
@@ -30,7 +31,7 @@ public:
 
 // Fills the game's meeting place with the kit (table/KitSeam.h) with the ad calls: start-up, the
 // interstitial, the quit prompt, the rewarded video, the orientation, the banner's height, the
-// remote configuration.
+// remote configuration, the extra placements' start.
 void InstallKitAds();
 
 }  // namespace App

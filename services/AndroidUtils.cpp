@@ -47,6 +47,20 @@ bool AndroidUtils::IsPackageInstalled(const std::string& packageName) {
     return false;
 }
 
+std::string AndroidUtils::PackageName() {
+    const nlohmann::json name = Config().GetJson("android.packageName");
+    return name.is_string() ? name.get<std::string>() : std::string();
+}
+
+bool AndroidUtils::OpenGooglePlayAppDetail(const std::string& packageName) {
+    if (packageName.empty()) {
+        Eng::Log::Error("AndroidUtils.OpenGooglePlayAppDetail: the package name is empty");
+        return false;
+    }
+    OpenURL("market://details?id=" + packageName);
+    return true;
+}
+
 bool AndroidUtils::IsTabletScreen(int width, int height, float dpi) {
     const float density = (dpi > 0 ? dpi : 160.0f) / 160.0f;
     return static_cast<float>(std::min(width, height)) / density >= 600.0f;

@@ -7,7 +7,9 @@
 // browser or store to hand it to here. MoveTaskToBack sends the app to the background: the window
 // minimises (its minimised notice pauses the app); headless, the engine gets the pause notice.
 // IsPackageInstalled answers from services.json "android.installedPackages" (a list of package
-// names; none by default).
+// names; none by default). PackageName is this app's own, services.json "android.packageName".
+// OpenGooglePlayAppDetail opens a package's store page: its "market://details?id=" link is recorded
+// like any opened link; an empty package name is refused (logged, false).
 // Main thread only.
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ public:
     static void MoveTaskToBack();
     static int MoveTaskToBackCount();
     static bool IsPackageInstalled(const std::string& packageName);
+    static std::string PackageName();
+    static bool OpenGooglePlayAppDetail(const std::string& packageName);
 };
 
 }  // namespace Svc

@@ -55,6 +55,10 @@ struct KitSeam {
     // Remote configuration (AdConfig): the string value of a key, or the fallback.
     std::function<std::string(const std::string& key, const std::string& fallback)> remoteString;
 
+    // The extra ad placements for new players (AdmobExtraMgr): started once by the loading screen,
+    // after the player profile has loaded.
+    std::function<void()> extraAdsInit;
+
     static KitSeam& Instance();
 
     bool IsVideoReady() const { return videoReady && videoReady(); }

@@ -17,6 +17,7 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "table/GameLogic.h"
+#include "table/KitSeam.h"
 #include "table/ShareData.h"
 #include "ui/I18NManager.h"
 #include "ui/SoundManager.h"
@@ -138,7 +139,7 @@ Eng::Task UILoadingScene::Run() {
     co_await Eng::NextFrame();
     step(40);
     PlayerManager::Instance();
-    // Seam: AdmobExtraMgr::Instance().Init(), the extra ad placements for new players.
+    if (const auto& init = KitSeam::Instance().extraAdsInit) init();
     co_await Eng::NextFrame();
     step(55);
     co_await Eng::NextFrame();

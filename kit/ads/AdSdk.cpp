@@ -11,6 +11,7 @@
 #include "kit/ads/AdConfig.h"
 #include "kit/ads/AdLogicManager.h"
 #include "kit/ads/MsgDefine.h"
+#include "kit/ads/RateController.h"
 #include "kit/ads/Version.h"
 #include "kit/core/Broadcaster.h"
 #include "kit/core/KzLog.h"
@@ -314,7 +315,7 @@ AdBase* AdSdk::ChooseAd(Format format, const std::vector<std::string>* exclude, 
 // ---- banner ----
 
 bool AdSdk::AdsBlocked() {
-    if (AdConfig::Instance().adAfterRate && !(isRatedCallback && isRatedCallback())) return true;
+    if (AdConfig::Instance().adAfterRate && !RateController::Instance().rated()) return true;
     return IsRemoveAd();
 }
 
@@ -327,6 +328,10 @@ bool AdSdk::CanShowBanner() {
 void AdSdk::ShowBanner() {
     isShowBanner = true;
     ShowBestBanner();
+}
+
+void AdSdk::RefreshBanner() {
+    if (isAutoShowBanner || isShowBanner) ShowBestBanner();
 }
 
 void AdSdk::HideBanner() {

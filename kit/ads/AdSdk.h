@@ -70,6 +70,8 @@ public:
     // ---- formats ----
     void ShowBanner();
     void HideBanner();
+    // Shows the best loaded banner again when one is wanted (after a rule that held it back lifts).
+    void RefreshBanner();
     bool ShowInterstitial(const std::vector<std::string>& exclude, std::function<void()> afterClose = nullptr);
     bool ShowSmartInterstitial(std::int32_t times, const std::vector<std::string>& exclude,
                                std::function<void()> afterClose = nullptr);
@@ -147,8 +149,9 @@ public:
     std::function<void(bool)> rewardInterstitialCallback;
     // Set by the game: a player's move is under way (pointer on a card, cards flying).
     std::function<bool()> isMoveUnderwayCallback;
-    // The player has rated the app (the rate prompt's record); false until it exists.
-    std::function<bool()> isRatedCallback;
+    // Banners, interstitials and app-open ads are held back: ads removed, or "ad_after_rate" on
+    // while the player has not rated the app (RateController).
+    bool AdsBlocked();
     // The count of games ShowSmartInterstitial last showed at, in count mode.
     std::optional<std::int32_t> lastShownTimes;
     // The adapter stored under `name`, or null.
@@ -167,7 +170,6 @@ private:
     void DoInitMediationAds();
     void ShowBestBanner();
     bool CanShowBanner();
-    bool AdsBlocked();  // ads removed, or ad-after-rate before a rating
 
     // The event queue, shared with the adapters' handlers so a late event from a library thread
     // finds it closed instead of a destroyed orchestrator.

@@ -26,11 +26,11 @@ inline std::vector<nlohmann::json> JsonLines(const std::filesystem::path& file) 
 }
 
 // The ad kit's own events (its formats' "ADInterstitial", "ADBanner", "ADRewardVideo", the
-// consent flow's "cmp_*" and the reminders' "Notification"), which run beside the game's and follow
-// the ads' timing or the wall clock, not the game's.
+// consent flow's "cmp_*", the new players' extra placements' "extra_*" and the reminders'
+// "Notification"), which run beside the game's and follow the ads' timing or the wall clock, not the game's.
 inline bool IsKitAdEvent(const std::string& name) {
     return name == "ADInterstitial" || name == "ADBanner" || name == "ADRewardVideo" || name.rfind("cmp_", 0) == 0 ||
-           name == "Notification";
+           name.rfind("extra_", 0) == 0 || name == "Notification";
 }
 
 // The analytics.jsonl lines of the game's own events (the kit's ad events left out), in order.

@@ -79,6 +79,15 @@ inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& 
     return RunProgram(dataDir, args, timeoutSeconds);
 }
 
+// A new player gets an extra interstitial at the first break in play (a test ad over the table
+// until it is closed). A scenario about something else switches the placements off as the remote
+// configuration can: the shipped configuration, served from `dir`, with an empty record for them.
+inline void NoExtraAdPlacements(const std::filesystem::path& dir) {
+    auto config = nlohmann::json::parse(ReadFile(std::filesystem::path(SOL_ASSETS_DIR) / "remote_config.json"));
+    config["admob_extra_config"] = "{}";
+    std::ofstream(dir / "remote_config.json") << config.dump();
+}
+
 // A fresh data folder after a first run that stored the script's `pref` lines, for settings the
 // game reads only at start (the orientation). A first run that fails throws with its log.
 inline std::filesystem::path FolderAfterFirstRun(const std::string& name, const std::string& prefLines) {

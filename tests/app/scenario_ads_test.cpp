@@ -82,7 +82,8 @@ TEST(ScenarioAdsBanner, AfterTheDeviceTurnsTheBannerFitsTheNewShapeAndCoversNoth
 // click, its close brings the banner back, and its paid impression reaches attribution.
 TEST(ScenarioAdsInterstitial, OneInterstitialEveryThirdGameAndNoneAtItsReplay) {
     const fs::path dir = TestSupport::FreshDir("ads-count");
-    RemoteConfig(dir, {{"ad_opts", WithOption("ad_opts", "banner_on", "1")}});
+    // The mediated rotation alone: no extra placement for the new player.
+    RemoteConfig(dir, {{"ad_opts", WithOption("ad_opts", "banner_on", "1")}, {"admob_extra_config", "{}"}});
     std::string script = "wait 6\nsettle\n";
     for (int i = 0; i < 3; ++i) script += std::string(TestSupport::kStartBoxNewGame) + "dump\n";
     script += "press TestAd.BodyButton\nwait 6\npress TestAd.CloseButton\nwait 1\nsettle\ndump\n";
@@ -199,7 +200,8 @@ TEST(ScenarioAdsInterstitial, TwoAdaptersOfEqualPriorityBothServe) {
                        {"admob_ids", "admob_f=ca-app-pub-1111111111111111/2222222222"},
                        {"full_opts", "admob_f=1;admobm_f=1"},
                        {"ad_opts", "banner_on=0;full_on=1;rewardedvideo_on=0;rvfull_on=0;open_on=0;retry_times=5;retry_interval=10"},
-                       {"full_opts_extra", "full_mode=1;cd=0"}});
+                       {"full_opts_extra", "full_mode=1;cd=0"},
+                       {"admob_extra_config", "{}"}});  // the mediated adapters alone
     TestSupport::Services(dir, {{"mobileAds", {{"interstitial", {{"latency", 0.2}, {"countdown", 0}}}}}});
     constexpr int kShows = 200;
     std::string script = "wait 6\nsettle\n";

@@ -67,7 +67,9 @@ TEST_F(ScenarioBars, OverTheWinDialogTheBarsAndKeysChangeNothing) {
     const std::string won = start_ + Moves(moves(), moves().size()) + "settle\ndump\n";
     for (const Tap& tap : kTaps) {
         SCOPED_TRACE(tap.name);
-        auto run = RunGame(FreshDir("bars-win"), won + tap.script + "settle\ndump\n");
+        const auto dir = FreshDir("bars-win");
+        TestSupport::NoExtraAdPlacements(dir);
+        auto run = RunGame(dir, won + tap.script + "settle\ndump\n");
         ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
         ASSERT_EQ(run.dumps.size(), 2u);
         const auto& before = run.dumps[0];
@@ -77,7 +79,9 @@ TEST_F(ScenarioBars, OverTheWinDialogTheBarsAndKeysChangeNothing) {
         EXPECT_FALSE(Logged(run.dumps[1], "Hint action:"));
     }
     // The dialog's own button still deals the next game, and the bar works again.
-    auto run = RunGame(FreshDir("bars-win-next"),
+    const auto nextDir = FreshDir("bars-win-next");
+    TestSupport::NoExtraAdPlacements(nextDir);
+    auto run = RunGame(nextDir,
                        won + "press UIGameComplete.newGameButton\nsettle\ndump\npress UIMenu.hitButton\nsettle\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
     ASSERT_EQ(run.dumps.size(), 3u);

@@ -72,6 +72,7 @@ TEST(ScenarioWinDialog, WinShowsResultAndBestsAndDealsTheNextGame) {
     script += deck + "newgame\nsettle\n" + PlayAll(moves) + "press UIGameComplete.closeButton\nsettle\ndump\n";
 
     auto dir = FreshDir("windialog");
+    TestSupport::NoExtraAdPlacements(dir);
     auto run = RunGame(dir, script);
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
     ASSERT_EQ(run.dumps.size(), 5u);
