@@ -70,7 +70,8 @@ void AddDialogCommands(ScriptDriver& driver) {
         Quen::SettingManager& s = Quen::SettingManager::Instance();
         return nlohmann::json{{"difficulty", s.GetDifficulty()}, {"leftHand", s.IsLeftHand()},
                               {"music", s.IsMusicOn()},          {"sound", s.IsPlaySound()},
-                              {"notifications", s.IsNtfOn()}};
+                              {"notifications", s.IsNtfOn()},
+                              {"fourColour", s.IsFourColour()},  {"largeFaces", s.IsLargeFaces()}};
     });
     driver.AddDumpField("themeId", [] { return Quen::ProfileThemeList().selectId; });
     driver.AddBusyCheck(ScreensBusy);
