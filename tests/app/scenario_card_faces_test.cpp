@@ -68,9 +68,31 @@ struct Deck {
     bool landscape;
 };
 
+// The longest column game with the other columns' cards swapped for diamonds and clubs, so all
+// four suits show.
+nlohmann::json AllSuitsLongColumnGame(bool landscape) {
+    nlohmann::json prefs = TestSupport::LongColumnGame(landscape);
+    auto& values = prefs["values"];
+    auto stacks = nlohmann::json::parse(values["GameData_Stacks"].get<std::string>());
+    auto state = nlohmann::json::parse(values["GameData_CardState"].get<std::string>());
+    // Ace, 10, 6 and queen of diamonds; 6 and jack of clubs.
+    const int shown[6] = {39, 31, 48, 36, 44, 50};
+    for (int col = 0; col < 6; ++col) {
+        const int old = stacks[col][0].get<int>();
+        for (auto& id : stacks[14])
+            if (id.get<int>() == shown[col]) id = old;
+        stacks[col][0] = shown[col];
+        state[old] = 0;
+        state[shown[col]] = 1;
+    }
+    values["GameData_Stacks"] = stacks.dump();
+    values["GameData_CardState"] = state.dump();
+    return prefs;
+}
+
 // The resumed longest column and fan, with the deck's settings and theme stored before the start.
 RgbaImage Render(const Deck& d, const fs::path& dir, const std::string& script = "") {
-    nlohmann::json prefs = TestSupport::LongColumnGame(d.landscape);
+    nlohmann::json prefs = AllSuitsLongColumnGame(d.landscape);
     prefs["values"]["Setting_FourColour"] = d.four ? 1 : 0;
     prefs["values"]["Setting_LargeFaces"] = d.large ? 1 : 0;
     prefs["values"]["Setting_ThemeId"] = d.theme;
