@@ -70,8 +70,11 @@ void AddDialogCommands(ScriptDriver& driver) {
         Quen::SettingManager& s = Quen::SettingManager::Instance();
         return nlohmann::json{{"difficulty", s.GetDifficulty()}, {"leftHand", s.IsLeftHand()},
                               {"music", s.IsMusicOn()},          {"sound", s.IsPlaySound()},
-                              {"notifications", s.IsNtfOn()},
-                              {"fourColour", s.IsFourColour()},  {"largeFaces", s.IsLargeFaces()}};
+                              {"notifications", s.IsNtfOn()}};
+    });
+    driver.AddDumpField("cardFaces", [] {
+        Quen::SettingManager& s = Quen::SettingManager::Instance();
+        return nlohmann::json{{"fourColour", s.IsFourColour()}, {"largeFaces", s.IsLargeFaces()}};
     });
     driver.AddDumpField("themeId", [] { return Quen::ProfileThemeList().selectId; });
     driver.AddBusyCheck(ScreensBusy);

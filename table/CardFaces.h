@@ -10,8 +10,8 @@
 //
 // Large faces set a taller rank and bigger suit marks in the same places: the rank and a suit mark
 // still lie inside the third of the card a covered card of the draw-three fan shows, and the rank
-// with a second suit mark inside the top strip a covered column card shows; the centre emblem and
-// the court pictures move down, clear of the index.
+// with a second suit mark inside the top strip a covered column card shows; the emblem and the
+// court pictures stand beside the index column, clear of it.
 #include <cstdint>
 
 namespace Quen::CardFaces {
@@ -43,8 +43,9 @@ struct Box {
 
 constexpr Box kLargeRank{4, 3, 54, 72};        // card_num_s1_{rank}_large, clear of the corner
 constexpr Box kLargeSmall{122, 6, 54, 54};     // card_color_s1_{suit}_small, top right
-constexpr Box kLargeIndexSuit{6, 78, 48, 48};  // the same picture, under the rank
-constexpr Box kLargeBig{34, 132, 112, 112};    // card_color_s1_{suit}_big
-constexpr Box kLargeFace{8, 130, 164, 122};    // card_color_s{style}_{suit}_{rank}_large
+// Below the default step of a column, so a covered column card shows no sliver of it.
+constexpr Box kLargeIndexSuit{6, 96, 48, 48};  // the same picture, down the left edge
+constexpr Box kLargeBig{62, 128, 104, 104};    // card_color_s1_{suit}_big, beside the index
+constexpr Box kLargeFace{60, 126, 112, 126};   // card_color_s{style}_{suit}_{rank}_large
 
 }  // namespace Quen::CardFaces

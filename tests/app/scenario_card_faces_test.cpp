@@ -3,7 +3,7 @@
 // a draw-3 fan of three. Each picture is compared with its reference in tests/data_files/screens/;
 // the four-colour pictures also as a deuteranope and a protanope see them (simulated from the
 // render). The switches in the options change a game in progress at once: switched on in play,
-// the table is drawn exactly as at a start with them stored.
+// the table is drawn exactly as at a start with them stored, and the next start keeps them.
 //
 //     SOL_UPDATE_SCREENSHOTS=1 ./build/test_app --gtest_filter='ScenarioCardFaces.*'
 #include <gtest/gtest.h>
@@ -143,7 +143,8 @@ TEST(ScenarioCardFaces, SwitchedOnInPlayTheTableIsDrawnAsIfStoredAtTheStart) {
         const Deck stored{"stored", true, true, 1, landscape};
         const RgbaImage want = Render(stored, FreshDir("card-faces-stored"));
         const Deck plain{"switched", false, false, 1, landscape};
-        const RgbaImage got = Render(plain, FreshDir("card-faces-switched"),
+        const fs::path dir = FreshDir("card-faces-switched");
+        const RgbaImage got = Render(plain, dir,
                                      "press UIMenu.settingButton\nsettle\n"
                                      "press UIOption.fourColourOnToggle\npress UIOption.largeFacesOnToggle\n"
                                      "press UIOption.closeButton\nsettle\n");
@@ -152,5 +153,10 @@ TEST(ScenarioCardFaces, SwitchedOnInPlayTheTableIsDrawnAsIfStoredAtTheStart) {
         const TestSupport::ScreenTolerance tolerance;
         const TestSupport::ScreenDiff diff = TestSupport::CompareScreens(got, want, tolerance);
         EXPECT_TRUE(diff.Passes(tolerance)) << TestSupport::Describe(diff);
+        // Stored like the other settings: the next start still has them.
+        auto again = RunGame(dir, "settle\ndump\n");
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        ASSERT_FALSE(again.dumps.empty());
+        EXPECT_EQ(again.dumps[0]["cardFaces"], (nlohmann::json{{"fourColour", true}, {"largeFaces", true}}));
     }
 }

@@ -7,6 +7,7 @@
 #include "tools/assetgen/Generators.h"
 #include "tools/assetgen/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -419,7 +420,8 @@ void courtSet(Output& out, int style, bool four, bool large) {
     // The figure is drawn on a 164 x 166 plan (head centre at 74, crown top at 18) and scaled
     // about the bottom centre so that the crown stays inside the frame.
     const double planH = 166, headY = 74, cx = w / 2.0;
-    const double scale = (h - 8) / (planH - 4 - 18);
+    // The shoulders span 140 of the plan: a narrow box scales the figure to its width.
+    const double scale = std::min((h - 8) / (planH - 4 - 18), (w - 12) / 140.0);
     std::string suffix = four ? "_four" : "";
     if (large) suffix += "_large";
     for (int suit = 1; suit <= SUITS; ++suit) {
