@@ -171,7 +171,12 @@ void Card::SetCardImage() {
     const Eng::Sprite suitMark = ResManager::LoadCardSprite(FormatSpriteName(cardColorSmall, 1, Color));
     if (colorSmallImage) colorSmallImage->SetSprite(suitMark);
     if (colorIndexImage) colorIndexImage->SetSprite(suitMark);
-    if (rankImage) rankImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(large ? cardNumLarge : cardNum, 1, Rank)));
+    if (rankImage) {
+        // Without its large glyph (a missing picture is logged) the card shows the standard one.
+        Eng::Sprite rank = large ? ResManager::LoadCardSprite(FormatSpriteName(cardNumLarge, 1, Rank)) : Eng::Sprite{};
+        if (!rank.Valid()) rank = ResManager::LoadCardSprite(FormatSpriteName(cardNum, 1, Rank));
+        rankImage->SetSprite(rank);
+    }
 
     const Eng::Color tint = TintOf(CardFaces::InkFor(Color, four));
     for (Eng::Image* img : {colorSmallImage, colorIndexImage, colorBigImage, rankImage})
@@ -184,7 +189,10 @@ void Card::SetCardImage() {
         const int32_t pictureStyle = Style == 2 ? 2 : 1;
         const char* format = four ? (large ? cardColorPatternFourLarge : cardColorPatternFour)
                                   : (large ? cardColorPatternLarge : cardColorPattern);
-        colorBigPattern->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(format, pictureStyle, Color, Rank)));
+        Eng::Sprite picture = ResManager::LoadCardSprite(FormatSpriteName(format, pictureStyle, Color, Rank));
+        if (!picture.Valid() && format != cardColorPattern)
+            picture = ResManager::LoadCardSprite(FormatSpriteName(cardColorPattern, pictureStyle, Color, Rank));
+        colorBigPattern->SetSprite(picture);
         SetActive(colorBigPattern, true);
     } else if (colorBigImage) {
         colorBigImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorBig, 1, Color)));
