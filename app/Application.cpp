@@ -35,6 +35,7 @@
 #include "play/GameSetup.h"
 #include "services/WallClock.h"
 #include "table/AssetNames.h"
+#include "table/Card.h"
 #include "ui/UIMenu.h"
 #include "table/SoundRes.h"
 #include "ui/UIManager.h"
@@ -298,6 +299,16 @@ AssetCheckInput CodeReferences() {
             in.codeSprites.push_back("Texture/Card/card_color_s2_" + std::to_string(suit) + "_" +
                                      std::to_string(rank));
     }
+    // The faces the reading settings draw: large rank glyphs, court pictures in the four inks and
+    // for the large faces, both card styles.
+    for (int rank = 1; rank <= 13; ++rank)
+        in.codeSprites.push_back("Texture/Card/" + Quen::FormatSpriteName(Quen::Card::cardNumLarge, 1, rank));
+    for (const char* format : {Quen::Card::cardColorPattern, Quen::Card::cardColorPatternFour,
+                               Quen::Card::cardColorPatternLarge, Quen::Card::cardColorPatternFourLarge})
+        for (int style = 1; style <= 2; ++style)
+            for (int suit = 1; suit <= 4; ++suit)
+                for (int rank = 11; rank <= 13; ++rank)
+                    in.codeSprites.push_back("Texture/Card/" + Quen::FormatSpriteName(format, style, suit, rank));
     in.codeSprites.push_back("Texture/Bg/bg_1");
     in.codeSprites.push_back("Texture/Bg/bg_1_land");
     in.codeSounds.push_back("Sound/bg_music");

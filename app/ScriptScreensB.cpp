@@ -72,6 +72,10 @@ void AddDialogCommands(ScriptDriver& driver) {
                               {"music", s.IsMusicOn()},          {"sound", s.IsPlaySound()},
                               {"notifications", s.IsNtfOn()}};
     });
+    driver.AddDumpField("cardFaces", [] {
+        Quen::SettingManager& s = Quen::SettingManager::Instance();
+        return nlohmann::json{{"fourColour", s.IsFourColour()}, {"largeFaces", s.IsLargeFaces()}};
+    });
     driver.AddDumpField("themeId", [] { return Quen::ProfileThemeList().selectId; });
     driver.AddBusyCheck(ScreensBusy);
 }

@@ -49,6 +49,10 @@ struct PrefsKey {
     static constexpr const char* Setting_Music = "Setting_Music";
     static constexpr const char* Setting_Notification = "Setting_Notification";
 
+    // Card faces that read more easily: each suit its own ink, a larger index.
+    static constexpr const char* Setting_FourColour = "Setting_FourColour";
+    static constexpr const char* Setting_LargeFaces = "Setting_LargeFaces";
+
     // "Player_Daily_Month_<year>_<month>", both plain decimal: March 2025 is
     // "Player_Daily_Month_2025_3".
     static std::string DailyMonthKey(std::int32_t year, std::int32_t month);

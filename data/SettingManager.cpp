@@ -51,4 +51,14 @@ void SettingManager::SetScreenOrientation(std::int32_t value) {
 
 void SettingManager::SetBackdropId(std::string_view id) { KzPlayerPrefs::SaveString(PrefsKey::Setting_Backdrop, id); }
 
+bool SettingManager::IsFourColour() const {
+    return KzPlayerPrefs::GetBool(PrefsKey::Setting_FourColour, kDefaultFourColour);
+}
+void SettingManager::SetFourColour(bool value) { KzPlayerPrefs::SaveBool(PrefsKey::Setting_FourColour, value); }
+
+bool SettingManager::IsLargeFaces() const {
+    return KzPlayerPrefs::GetBool(PrefsKey::Setting_LargeFaces, kDefaultLargeFaces);
+}
+void SettingManager::SetLargeFaces(bool value) { KzPlayerPrefs::SaveBool(PrefsKey::Setting_LargeFaces, value); }
+
 }  // namespace Quen

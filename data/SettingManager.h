@@ -22,6 +22,8 @@ public:
     static constexpr bool kDefaultMusic = false;
     static constexpr bool kDefaultNotification = true;
     static constexpr std::int32_t kDefaultOrientation = 0;  // Portrait
+    static constexpr bool kDefaultFourColour = false;
+    static constexpr bool kDefaultLargeFaces = false;
 
     static SettingManager& Instance();
 
@@ -54,6 +56,12 @@ public:
     void SetScreenOrientation(std::int32_t value);
 
     void SetBackdropId(std::string_view id);
+
+    // Card faces: each suit in its own ink; the larger index. Read by every card as it is drawn.
+    bool IsFourColour() const;
+    void SetFourColour(bool value);
+    bool IsLargeFaces() const;
+    void SetLargeFaces(bool value);
 
     // Always empty: the supported languages belong to the localization manager.
     const std::vector<std::string>& GetLanguageList() const { return languageList_; }

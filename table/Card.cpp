@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "data/ResManager.h"
+#include "data/SettingManager.h"
 #include "engine/Animator.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
 #include "table/AssetNames.h"
+#include "table/CardFaces.h"
 #include "table/CardGame.h"
 #include "table/GameScore.h"
 #include "table/Prefab.h"
@@ -22,8 +24,13 @@ namespace Quen {
 
 namespace {
 
-constexpr Eng::Color kBlackTint{10 / 255.f, 10 / 255.f, 20 / 255.f, 1};    // #0A0A14
-constexpr Eng::Color kRedTint{220 / 255.f, 30 / 255.f, 60 / 255.f, 1};     // #DC1E3C
+Eng::Color TintOf(CardFaces::Ink ink) { return Eng::Color{ink.r / 255.f, ink.g / 255.f, ink.b / 255.f, 1}; }
+
+// A box of the 180 x 260 picture grid as a centred position and size in card units.
+void PlaceIn(Eng::Node& n, const CardFaces::Box& b) {
+    n.SetSize(Eng::Vec2{b.w / 2.f, b.h / 2.f});
+    n.SetAnchoredPosition(Eng::Vec2{(b.x + b.w / 2.f) / 2.f - 45.f, 65.f - (b.y + b.h / 2.f) / 2.f});
+}
 // The shadow of a lifted card, in card units.
 constexpr Eng::Vec3 kLiftShadowOffset{4, -9, 0};
 constexpr float kLiftShadowScale = 1.05f;
@@ -132,14 +139,46 @@ void Card::SetStyle(int32_t style) {
     SetCardImage();
 }
 
+void Card::RedrawAll() {
+    for (Card* card : ShareData::Cards())
+        if (card) card->SetCardImage();
+}
+
+void Card::PlaceFaceParts(bool large) {
+    Eng::Image* parts[5] = {rankImage, colorSmallImage, colorIndexImage, colorBigImage, colorBigPattern};
+    const CardFaces::Box boxes[5] = {CardFaces::kLargeRank, CardFaces::kLargeSmall, CardFaces::kLargeIndexSuit,
+                                     CardFaces::kLargeBig, CardFaces::kLargeFace};
+    for (int i = 0; i < 5; ++i) {
+        if (!parts[i]) continue;
+        Eng::Node& n = parts[i]->node();
+        PartPlace& place = standardPlaces_[i];
+        if (!place.taken) place = PartPlace{n.AnchoredPosition(), n.Size(), true};
+        if (large) {
+            PlaceIn(n, boxes[i]);
+        } else {
+            n.SetSize(place.size);
+            n.SetAnchoredPosition(place.position);
+        }
+    }
+}
+
 void Card::SetCardImage() {
     FindParts();
+    const SettingManager& settings = SettingManager::Instance();
+    const bool four = settings.IsFourColour();
+    const bool large = settings.IsLargeFaces();
+    PlaceFaceParts(large);
     const Eng::Sprite suitMark = ResManager::LoadCardSprite(FormatSpriteName(cardColorSmall, 1, Color));
     if (colorSmallImage) colorSmallImage->SetSprite(suitMark);
     if (colorIndexImage) colorIndexImage->SetSprite(suitMark);
-    if (rankImage) rankImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardNum, 1, Rank)));
+    if (rankImage) {
+        // Without its large glyph (a missing picture is logged) the card shows the standard one.
+        Eng::Sprite rank = large ? ResManager::LoadCardSprite(FormatSpriteName(cardNumLarge, 1, Rank)) : Eng::Sprite{};
+        if (!rank.Valid()) rank = ResManager::LoadCardSprite(FormatSpriteName(cardNum, 1, Rank));
+        rankImage->SetSprite(rank);
+    }
 
-    Eng::Color tint = (Color % 2 != 0) ? kBlackTint : kRedTint;
+    const Eng::Color tint = TintOf(CardFaces::InkFor(Color, four));
     for (Eng::Image* img : {colorSmallImage, colorIndexImage, colorBigImage, rankImage})
         if (img) img->color = tint;
 
@@ -148,7 +187,12 @@ void Card::SetCardImage() {
     SetActive(colorBigPattern, false);
     if (Rank > 10 && colorBigPattern) {
         const int32_t pictureStyle = Style == 2 ? 2 : 1;
-        colorBigPattern->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorPattern, pictureStyle, Color, Rank)));
+        const char* format = four ? (large ? cardColorPatternFourLarge : cardColorPatternFour)
+                                  : (large ? cardColorPatternLarge : cardColorPattern);
+        Eng::Sprite picture = ResManager::LoadCardSprite(FormatSpriteName(format, pictureStyle, Color, Rank));
+        if (!picture.Valid() && format != cardColorPattern)
+            picture = ResManager::LoadCardSprite(FormatSpriteName(cardColorPattern, pictureStyle, Color, Rank));
+        colorBigPattern->SetSprite(picture);
         SetActive(colorBigPattern, true);
     } else if (colorBigImage) {
         colorBigImage->SetSprite(ResManager::LoadCardSprite(FormatSpriteName(cardColorBig, 1, Color)));

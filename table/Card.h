@@ -57,6 +57,12 @@ public:
     static constexpr const char* cardColorSmall = "card_color_s{0}_{1}_small";
     static constexpr const char* cardColorBig = "card_color_s{0}_{1}_big";
     static constexpr const char* cardColorPattern = "card_color_s{0}_{1}_{2}";
+    // The faces for the reading settings: the large index's rank glyphs, and the court pictures
+    // in the four suit inks and in the large faces' lower box.
+    static constexpr const char* cardNumLarge = "card_num_s{0}_{1}_large";
+    static constexpr const char* cardColorPatternFour = "card_color_s{0}_{1}_{2}_four";
+    static constexpr const char* cardColorPatternLarge = "card_color_s{0}_{1}_{2}_large";
+    static constexpr const char* cardColorPatternFourLarge = "card_color_s{0}_{1}_{2}_four_large";
 
     int32_t Id = 0;
     int32_t Color = 0;  // suit number 1..4: odd black, even red
@@ -86,11 +92,14 @@ public:
     void Awake() override;
     void Start() override;
 
-    // Identity and face drawing.
+    // Identity and face drawing. The face follows the reading settings (four-colour suits, large
+    // faces) as they are stored when it is drawn.
     void Set(int32_t id, int32_t rank, int32_t color, int32_t style);
     void SetColor(int32_t value);
     void SetStyle(int32_t style);
     void SetCardImage();
+    // Draws every card of the table again, after a reading setting changed.
+    static void RedrawAll();
     void SetCardBackStyle(const Eng::Sprite& sprite);
     Data GetData() const { return Data{Id, Color, Rank}; }
     std::string ToString() const;
@@ -155,6 +164,8 @@ public:
 
 private:
     void FindParts();
+    // Puts the index, the emblem and the picture where the standard or the large face has them.
+    void PlaceFaceParts(bool large);
     void HookAnimCallback();
     void ApplyFace();
     // A card in the flight layer goes back under the parent it flies to, where it is on screen.
@@ -167,6 +178,13 @@ private:
     Eng::Node* landingParent_ = nullptr;  // set while the card flies in the flight layer
     Eng::Vec3 landingSlot_{};             // where it lands, in landingParent_
     bool lifted_ = false;
+    // The template's places of the face parts (rank, small suit, index suit, emblem, picture),
+    // taken before the first large face moves them.
+    struct PartPlace {
+        Eng::Vec2 position, size;
+        bool taken = false;
+    };
+    PartPlace standardPlaces_[5];
     bool restShadow_ = false;  // the shadow the stack wants once the card is down
     Eng::Vec3 shadowRest_{};
 };

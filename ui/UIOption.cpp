@@ -1,5 +1,7 @@
 #include "ui/UIOption.h"
 
+#include <vector>
+
 #include "data/EventManager.h"
 #include "data/MsgType.h"
 #include "data/SettingManager.h"
@@ -8,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "table/Card.h"
 #include "table/KitSeam.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
@@ -58,6 +61,12 @@ void UIOption::Init() {
     privacyRow = root.Find("Panel/Privacy");
     if (Eng::Node* n = root.Find("Panel/Privacy/PrivacyButton")) privacyButton = n->GetComponent<Eng::Button>();
     giftIcon = root.Find("Panel/GiftIcon");
+    fourColourOnToggle = ToggleAt(root, rows + "FourColour/Switch/FourColourOnToggle");
+    fourColourOffToggle = ToggleAt(root, rows + "FourColour/Switch/FourColourOffToggle");
+    largeFacesOnToggle = ToggleAt(root, rows + "LargeFaces/Switch/LargeFacesOnToggle");
+    largeFacesOffToggle = ToggleAt(root, rows + "LargeFaces/Switch/LargeFacesOffToggle");
+    if (fourColourOnToggle) fourColourOnToggle->onValueChanged.Add([this](bool v) { OnFourColourChanged(v); });
+    if (largeFacesOnToggle) largeFacesOnToggle->onValueChanged.Add([this](bool v) { OnLargeFacesChanged(v); });
 
     if (draw1Toggle) draw1Toggle->onValueChanged.Add([this](bool v) { OnDraw1Changed(v); });
     if (leftToggle) leftToggle->onValueChanged.Add([this](bool v) { OnLeftChanged(v); });
@@ -82,6 +91,8 @@ void UIOption::Refresh() {
     SetPair(musicOnToggle, musicOffToggle, settings.IsMusicOn());
     SetPair(soundOnToggle, soundOffToggle, settings.IsPlaySound());
     SetPair(ntfOnToggle, ntfOffToggle, settings.IsNtfOn());
+    SetPair(fourColourOnToggle, fourColourOffToggle, settings.IsFourColour());
+    SetPair(largeFacesOnToggle, largeFacesOffToggle, settings.IsLargeFaces());
     ShowLanguageName();
     // Self-promotion seam: UIGiftIcon::ShowAdIcon() on `giftIcon` once the self-promotion kit
     // exists.
@@ -93,15 +104,24 @@ void UIOption::ShowLanguageName() {
 }
 
 void UIOption::Layout() {
-    // Portrait stacks the rows, label left and control right; landscape splits them into two
-    // columns of three, each label over its control (the template's landscape blocks).
+    // Portrait stacks the rows, label left and control right; landscape splits them into columns
+    // of three, each label over its control (the template's landscape blocks).
     Eng::Template::Orient(node(), isLandscape);
-    // The privacy row takes one row more: the panel grows by it, the rows above move up and the
-    // statistics button down, so the template's spacing stays.
+    GrowForRows();
+    // The privacy row takes one row more in portrait: the panel grows by it, the rows above move
+    // up and the statistics button down, so the template's spacing stays.
     const bool privacy = privacyRow && KitSeam::Instance().IsPrivacyChoiceRequired();
     if (privacyRow) privacyRow->SetActive(privacy);
-    if (privacy && uiPanel) {
-        const float extra = isLandscape ? 105.f : 95.f;
+    if (privacy && uiPanel && isLandscape) {
+        // Beside the statistics button: landscape has no height to spare.
+        if (Eng::Node* stats = uiPanel->Find("StatisticsButton")) {
+            stats->SetSize(Eng::Vec2{376, stats->Size().y});
+            stats->SetAnchoredPosition(Eng::Vec2{-192, stats->AnchoredPosition().y});
+            privacyRow->SetSize(Eng::Vec2{376, stats->Size().y});
+            privacyRow->SetAnchoredPosition(Eng::Vec2{192, stats->AnchoredPosition().y});
+        }
+    } else if (privacy && uiPanel) {
+        const float extra = 95.f;
         uiPanel->SetSizeDelta(uiPanel->SizeDelta() + Eng::Vec2{0, extra});
         for (const char* path : {"TopBar", "Rows"})
             if (Eng::Node* n = uiPanel->Find(path)) n->SetAnchoredPosition(n->AnchoredPosition() + Eng::Vec2{0, extra / 2});
@@ -109,6 +129,74 @@ void UIOption::Layout() {
             n->SetAnchoredPosition(n->AnchoredPosition() - Eng::Vec2{0, extra / 2});
     }
     if (uiPanel) FitDialogPanel(uiPanel, uiPanel->SizeDelta(), isLandscape, true);
+}
+
+void UIOption::GrowForRows() {
+    constexpr int kTemplateRows = 6;
+    Eng::Node* rows = uiPanel ? uiPanel->Find("Rows") : nullptr;
+    if (!rows) return;
+    std::vector<Eng::Node*> shown;
+    for (size_t i = 0; i < rows->ChildCount(); ++i)
+        if (rows->Child(i)->ActiveSelf()) shown.push_back(rows->Child(i));
+    const int count = static_cast<int>(shown.size());
+    if (count <= kTemplateRows) return;
+    if (!isLandscape) {
+        // A tighter step keeps the panel within a phone's height; the panel grows by what the
+        // rows take more, the rows and the top bar move up and the controls below down.
+        constexpr float kStep = 85.f, kTemplateStep = 95.f, kTop = 285.f;
+        const float extra = static_cast<float>(count) * kStep - kTemplateRows * kTemplateStep;
+        uiPanel->SetSizeDelta(uiPanel->SizeDelta() + Eng::Vec2{0, extra});
+        for (int i = 0; i < count; ++i) {
+            shown[static_cast<size_t>(i)]->SetSize(Eng::Vec2{580, kStep - 5});
+            shown[static_cast<size_t>(i)]->SetAnchoredPosition(Eng::Vec2{0, kTop - static_cast<float>(i) * kStep});
+        }
+        for (const char* path : {"TopBar", "Rows"})
+            if (Eng::Node* n = uiPanel->Find(path)) n->SetAnchoredPosition(n->AnchoredPosition() + Eng::Vec2{0, extra / 2});
+        for (const char* path : {"StatisticsButton", "Privacy"})
+            if (Eng::Node* n = uiPanel->Find(path)) n->SetAnchoredPosition(n->AnchoredPosition() - Eng::Vec2{0, extra / 2});
+        return;
+    }
+    // Landscape has little height between the bars: up to eight rows go in the template's two
+    // columns at a tighter step, each label closer over its control; more take three narrower
+    // columns of three.
+    const bool twoColumns = count <= 8;
+    const int perColumn = twoColumns ? 4 : 3;
+    const float columnStep = twoColumns ? 380.f : 256.f, cellW = twoColumns ? 360.f : 248.f;
+    const float rowStep = twoColumns ? 92.f : 105.f, top = twoColumns ? 138.f : 110.f;
+    const float toggleStep = twoColumns ? 178.f : 124.f, toggleW = twoColumns ? 174.f : 120.f;
+    const float firstColumn = -columnStep * static_cast<float>((count + perColumn - 1) / perColumn - 1) / 2;
+    if (twoColumns) {
+        const float extra = 4 * rowStep - 3 * 105.f + 4;  // and a little room above and below
+        uiPanel->SetSizeDelta(uiPanel->SizeDelta() + Eng::Vec2{0, extra});
+        if (Eng::Node* n = uiPanel->Find("TopBar")) n->SetAnchoredPosition(n->AnchoredPosition() + Eng::Vec2{0, extra / 2});
+        for (const char* path : {"StatisticsButton", "Privacy"})
+            if (Eng::Node* n = uiPanel->Find(path)) n->SetAnchoredPosition(n->AnchoredPosition() - Eng::Vec2{0, extra / 2});
+    }
+    for (int i = 0; i < count; ++i) {
+        Eng::Node* row = shown[static_cast<size_t>(i)];
+        row->SetSize(Eng::Vec2{cellW, rowStep - 2});
+        row->SetAnchoredPosition(Eng::Vec2{firstColumn + static_cast<float>(i / perColumn) * columnStep,
+                                           top - static_cast<float>(i % perColumn) * rowStep});
+        const float labelY = twoColumns ? 26.f : 30.f, controlY = twoColumns ? -20.f : -22.f;
+        const float controlH = twoColumns ? 50.f : 56.f;
+        if (Eng::Node* label = row->Find("Label")) {
+            label->SetSize(Eng::Vec2{cellW - 8, twoColumns ? 38.f : 40.f});
+            label->SetAnchoredPosition(Eng::Vec2{4, labelY});
+        }
+        if (Eng::Node* line = row->Find("Line")) line->SetSize(Eng::Vec2{cellW, 2});
+        if (Eng::Node* button = row->Find("LanguageButton")) {
+            button->SetSize(Eng::Vec2{cellW, controlH});
+            button->SetAnchoredPosition(Eng::Vec2{0, controlY});
+        }
+        if (Eng::Node* sw = row->Find("Switch")) {
+            sw->SetSize(Eng::Vec2{cellW, controlH});
+            sw->SetAnchoredPosition(Eng::Vec2{0, controlY});
+            for (size_t k = 0; k < sw->ChildCount(); ++k) {
+                sw->Child(k)->SetSize(Eng::Vec2{toggleW, 50});
+                sw->Child(k)->SetAnchoredPosition(Eng::Vec2{(static_cast<float>(k) - 0.5f) * toggleStep, 0});
+            }
+        }
+    }
 }
 
 void UIOption::OnDraw1Changed(bool value) {
@@ -139,6 +227,23 @@ void UIOption::OnLanguageClick() {
 
 void UIOption::OnStatisticsClick() {
     if (UIManager* ui = UIManager::Instance()) ui->Show(Templates::kUIStatistics);
+}
+
+void UIOption::OnFourColourChanged(bool value) {
+    SettingManager& settings = SettingManager::Instance();
+    if (settings.IsFourColour() == value) return;  // an opening that sets the pair stores nothing new
+    settings.SetFourColour(value);
+    Card::RedrawAll();
+}
+
+void UIOption::OnLargeFacesChanged(bool value) {
+    SettingManager& settings = SettingManager::Instance();
+    if (settings.IsLargeFaces() == value) return;
+    settings.SetLargeFaces(value);
+    Card::RedrawAll();
+    // A covered column card shows its whole index, so the columns' steps follow the index's
+    // height: the table is laid out again, as after a change of hand.
+    EventManager::Instance().PostMessage(MsgType::UI_Setting_LeftHand_Changed);
 }
 
 void UIOption::OnPrivacyClick() {

@@ -43,6 +43,10 @@ public:
         "Panel/Rows/Language/LanguageButton/Value",
         "Panel/StatisticsButton",
         "Panel/Privacy/PrivacyButton",
+        "Panel/Rows/FourColour/Switch/FourColourOnToggle",
+        "Panel/Rows/FourColour/Switch/FourColourOffToggle",
+        "Panel/Rows/LargeFaces/Switch/LargeFacesOnToggle",
+        "Panel/Rows/LargeFaces/Switch/LargeFacesOffToggle",
     };
 
     Eng::Toggle* draw1Toggle = nullptr;
@@ -62,6 +66,11 @@ public:
     Eng::Node* privacyRow = nullptr;
     Eng::Button* privacyButton = nullptr;
     Eng::Node* giftIcon = nullptr;  // "Panel/GiftIcon"; the template has none yet
+    // Card faces: four-colour suits and large faces; a change redraws every card at once.
+    Eng::Toggle* fourColourOnToggle = nullptr;
+    Eng::Toggle* fourColourOffToggle = nullptr;
+    Eng::Toggle* largeFacesOnToggle = nullptr;
+    Eng::Toggle* largeFacesOffToggle = nullptr;
 
     UIMode GetUIMode() const override { return UIMode::HideOther; }
     void Init() override;
@@ -76,9 +85,14 @@ public:
     void OnLanguageClick();
     void OnStatisticsClick();
     void OnPrivacyClick();
+    void OnFourColourChanged(bool value);
+    void OnLargeFacesChanged(bool value);
 
 private:
     void ShowLanguageName();
+    // The template lays out six rows; with more, portrait steps them tighter in a taller panel
+    // and landscape sets them in three narrower columns.
+    void GrowForRows();
 };
 
 }  // namespace Quen

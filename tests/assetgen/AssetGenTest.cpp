@@ -83,14 +83,18 @@ const char* const SOUND_NAMES[] = {
 std::vector<std::string> expectedFiles() {
     std::vector<std::string> v;
     const std::string card = "Texture/Card/";
-    for (int r = 1; r <= 13; ++r) v.push_back(card + "card_num_s1_" + std::to_string(r) + ".png");
+    for (int r = 1; r <= 13; ++r) {
+        v.push_back(card + "card_num_s1_" + std::to_string(r) + ".png");
+        v.push_back(card + "card_num_s1_" + std::to_string(r) + "_large.png");
+    }
     for (int s = 1; s <= 4; ++s) {
         v.push_back(card + "card_color_s1_" + std::to_string(s) + "_small.png");
         v.push_back(card + "card_color_s1_" + std::to_string(s) + "_big.png");
         for (int style = 1; style <= 2; ++style)
             for (int r = 11; r <= 13; ++r)
-                v.push_back(card + "card_color_s" + std::to_string(style) + "_" + std::to_string(s) + "_" +
-                            std::to_string(r) + ".png");
+                for (const char* face : {"", "_four", "_large", "_four_large"})
+                    v.push_back(card + "card_color_s" + std::to_string(style) + "_" + std::to_string(s) + "_" +
+                                std::to_string(r) + face + ".png");
         v.push_back("Texture/Particle/particle_suit_" + std::to_string(s) + ".png");
     }
     for (int b = 1; b <= 6; ++b) {
@@ -127,11 +131,14 @@ void checkPictures(const fs::path& root, const Listing& listed) {
         std::string prefix;  // every listed picture starting with this
         uint32_t w, h;
         bool alpha;  // 6 = RGBA, 2 = RGB (opaque)
+        bool large = false;  // the large faces' pictures ("..._large.png") instead of the others
     };
     const std::vector<Case> cases = {
         {"Texture/Card/card_num_s1_", 48, 54, true},       {"Texture/Card/card_color_s1_1_small", 48, 48, true},
         {"Texture/Card/card_color_s1_4_big", 116, 116, true}, {"Texture/Card/card_color_s2_", 164, 146, true},
         {"Texture/Card/card_color_s1_1_1", 164, 146, true},
+        {"Texture/Card/card_num_s1_", 54, 72, true, true},  {"Texture/Card/card_color_s2_", 112, 126, true, true},
+        {"Texture/Card/card_color_s1_1_1", 112, 126, true, true},
         {"Texture/Card/card_face", 180, 260, true},        {"Texture/Card/card_back_", 180, 260, true},
         {"Texture/Card/card_shadow", 204, 284, true},      {"Texture/Stack/", 180, 260, true},
         {"Texture/Bg/bg_1.png", 1080, 1920, false},        {"Texture/Bg/bg_6_land", 1920, 1080, false},
@@ -140,7 +147,7 @@ void checkPictures(const fs::path& root, const Listing& listed) {
     for (const auto& c : cases) {
         int seen = 0;
         for (const auto& f : listed) {
-            if (f.rfind(c.prefix, 0) != 0) continue;
+            if (f.rfind(c.prefix, 0) != 0 || f.ends_with("_large.png") != c.large) continue;
             ++seen;
             PngInfo info = pngInfo(root / f);
             ASSERT_TRUE(info.ok) << f;

@@ -50,8 +50,11 @@ TEST_F(OptionsPrivacyTest, TheRowShowsOnlyWhereAChoiceIsRequiredAndReopensTheFor
             if (want) {
                 EXPECT_FALSE(Overlap(row, stats));
                 EXPECT_FALSE(Overlap(row, language));
-                EXPECT_LT(language.y + language.h, row.y);  // under the rows, over the statistics
-                EXPECT_LT(row.y + row.h, stats.y);
+                EXPECT_LT(language.y + language.h, row.y);  // under the rows
+                if (landscape)
+                    EXPECT_LE(stats.x + stats.w, row.x);  // beside the statistics: no height to spare
+                else
+                    EXPECT_LT(row.y + row.h, stats.y);  // over the statistics
                 EXPECT_GE(row.x, panel.x);
                 EXPECT_LE(row.x + row.w, panel.x + panel.w);
                 Tap(options->privacyButton);

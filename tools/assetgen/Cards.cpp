@@ -1,5 +1,6 @@
 // Card fronts: the blank face, its shadow, rank glyphs and suit emblems. Glyphs and
 // emblems are white on transparent; the card tints them black or red when it draws.
+#include "table/CardFaces.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Generators.h"
 #include "tools/assetgen/Layout.h"
@@ -57,6 +58,16 @@ void cardFronts(Output& out) {
         cairo_set_source_rgb(c.get(), 1, 1, 1);
         cairo_fill(c.get());
         out.png("Texture/Card/card_num_s1_" + std::to_string(rank), s.get());
+    }
+    // The large index: the same type, a third taller, in the large faces' rank box.
+    for (int rank = 1; rank <= RANKS; ++rank) {
+        const Quen::CardFaces::Box& box = Quen::CardFaces::kLargeRank;
+        auto s = newSurface(box.w, box.h);
+        auto c = newContext(s);
+        indexText(c.get(), RANK_LABELS[rank - 1], box.w / 2.0, 55, 52, box.w - 4);
+        cairo_set_source_rgb(c.get(), 1, 1, 1);
+        cairo_fill(c.get());
+        out.png("Texture/Card/card_num_s1_" + std::to_string(rank) + "_large", s.get());
     }
 
     for (int suit = 1; suit <= SUITS; ++suit) {

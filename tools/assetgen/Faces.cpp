@@ -1,9 +1,13 @@
 // Picture faces for jacks, queens and kings: a framed bust, in the suit's colours for style 2 and
-// printed in the suit's ink and gold for style 1. The card shows them untinted.
+// printed in the suit's ink and gold for style 1. The card shows them untinted. Each comes in the
+// standard and the four-colour inks, and each of those again for the large faces: a lower box
+// under the bigger index, drawn plainer (no halo, no corner marks, which the index already shows).
+#include "table/CardFaces.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Generators.h"
 #include "tools/assetgen/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,21 +25,34 @@ struct Palette {
     bool printed;   // style 1: no halo, a plain ground
 };
 
-Palette paletteFor(int style, int suit) {
+Rgb rgbOf(Quen::CardFaces::Ink ink) { return {ink.r / 255.0, ink.g / 255.0, ink.b / 255.0}; }
+
+Palette paletteFor(int style, int suit, bool four) {
     if (style == 1) {
         // The tints the card gives its rank and suit marks.
-        const Rgb ink = (suit % 2 == 1) ? hex("#0A0A14") : hex("#DC1E3C");
+        const Rgb ink = rgbOf(Quen::CardFaces::InkFor(suit, four));
         const Rgb white = hex("#fffdf8");
         const Rgb gold = hex("#e2a72e");
         return {ink,   shade(ink, 0.7), mix(ink, white, 0.55), gold, ink, white, ink, ink, ink,
                 white, ink,             ink, ink,              gold, ink,      white, hex("#f7f4ee"), 0.0, true};
     }
     Palette p{};
-    switch (suit) {
-        case 1: p.primary = hex("#2b4a86"), p.dark = hex("#15244a"), p.light = hex("#7f9fd8"); break;  // spades: deep blue
-        case 2: p.primary = hex("#cc2a3c"), p.dark = hex("#7d1222"), p.light = hex("#f08a94"); break;  // hearts: crimson
-        case 3: p.primary = hex("#23704f"), p.dark = hex("#0f3b29"), p.light = hex("#7cc7a2"); break;  // clubs: forest green
-        default: p.primary = hex("#c8482c"), p.dark = hex("#7a2312"), p.light = hex("#f4a48a"); break; // diamonds: vermilion
+    if (four) {
+        // Robes in the suit's own ink, so the picture agrees with its index: spades charcoal,
+        // hearts red, clubs teal-green, diamonds blue.
+        switch (suit) {
+            case 1: p.primary = hex("#3b3f4a"), p.dark = hex("#1c1e25"), p.light = hex("#9aa0ae"); break;
+            case 2: p.primary = hex("#cf2a1c"), p.dark = hex("#7d160c"), p.light = hex("#f39a88"); break;
+            case 3: p.primary = hex("#1d7364"), p.dark = hex("#0c3b33"), p.light = hex("#7cc9b8"); break;
+            default: p.primary = hex("#3363cc"), p.dark = hex("#1a3470"), p.light = hex("#93b1ee"); break;
+        }
+    } else {
+        switch (suit) {
+            case 1: p.primary = hex("#2b4a86"), p.dark = hex("#15244a"), p.light = hex("#7f9fd8"); break;  // spades: deep blue
+            case 2: p.primary = hex("#cc2a3c"), p.dark = hex("#7d1222"), p.light = hex("#f08a94"); break;  // hearts: crimson
+            case 3: p.primary = hex("#23704f"), p.dark = hex("#0f3b29"), p.light = hex("#7cc7a2"); break;  // clubs: forest green
+            default: p.primary = hex("#c8482c"), p.dark = hex("#7a2312"), p.light = hex("#f4a48a"); break; // diamonds: vermilion
+        }
     }
     p.gold = hex("#e7b645");
     p.goldDark = hex("#a7761c");
@@ -396,45 +413,56 @@ void jack(cairo_t* cr, const Palette& p, double cx, double cy) {
     fillStroke(cr, p.light, p.dark, 0.8);
 }
 
-}  // namespace
-
-void faceCards(Output& out) {
-    const int w = FACE_BOX.w, h = FACE_BOX.h;
+// One set of twelve court pictures; the large faces' set fits the lower box and is drawn plain.
+void courtSet(Output& out, int style, bool four, bool large) {
+    const int w = large ? Quen::CardFaces::kLargeFace.w : FACE_BOX.w;
+    const int h = large ? Quen::CardFaces::kLargeFace.h : FACE_BOX.h;
     // The figure is drawn on a 164 x 166 plan (head centre at 74, crown top at 18) and scaled
     // about the bottom centre so that the crown stays inside the frame.
     const double planH = 166, headY = 74, cx = w / 2.0;
-    const double scale = (h - 8) / (planH - 4 - 18);
-    for (int style = 1; style <= 2; ++style) {
-        for (int suit = 1; suit <= SUITS; ++suit) {
-            const Palette p = paletteFor(style, suit);
-            for (int rank = 11; rank <= 13; ++rank) {
-                auto s = newSurface(w, h);
-                auto c = newContext(s);
-                cairo_t* cr = c.get();
-                frame(cr, p, w, h);
-                cairo_save(cr);
-                roundedRect(cr, 7, 7, w - 14, h - 14, 6);
-                cairo_clip(cr);
-                if (!p.printed) halo(cr, p, cx, h - (planH - 4 - headY) * scale);
-                cairo_translate(cr, cx, h);
-                cairo_scale(cr, scale, scale);
-                cairo_translate(cr, -cx, -planH + 4);
-                if (rank == 12) queenHair(cr, p, cx, headY);
-                neck(cr, p, cx, headY);
-                tunic(cr, p, rank, suit, cx, planH - 6);
-                if (rank == 13) king(cr, p, cx, headY);
-                if (rank == 12) queen(cr, p, cx, headY);
-                if (rank == 11) jack(cr, p, cx, headY);
-                cairo_restore(cr);
-                // Small suit marks in the upper corners of the frame.
+    // The shoulders span 140 of the plan: a narrow box scales the figure to its width.
+    const double scale = std::min((h - 8) / (planH - 4 - 18), (w - 12) / 140.0);
+    std::string suffix = four ? "_four" : "";
+    if (large) suffix += "_large";
+    for (int suit = 1; suit <= SUITS; ++suit) {
+        const Palette p = paletteFor(style, suit, four);
+        for (int rank = 11; rank <= 13; ++rank) {
+            auto s = newSurface(w, h);
+            auto c = newContext(s);
+            cairo_t* cr = c.get();
+            frame(cr, p, w, h);
+            cairo_save(cr);
+            roundedRect(cr, 7, 7, w - 14, h - 14, 6);
+            cairo_clip(cr);
+            if (!p.printed && !large) halo(cr, p, cx, h - (planH - 4 - headY) * scale);
+            cairo_translate(cr, cx, h);
+            cairo_scale(cr, scale, scale);
+            cairo_translate(cr, -cx, -planH + 4);
+            if (rank == 12) queenHair(cr, p, cx, headY);
+            neck(cr, p, cx, headY);
+            tunic(cr, p, rank, suit, cx, planH - 6);
+            if (rank == 13) king(cr, p, cx, headY);
+            if (rank == 12) queen(cr, p, cx, headY);
+            if (rank == 11) jack(cr, p, cx, headY);
+            cairo_restore(cr);
+            // Small suit marks in the upper corners of the frame.
+            if (!large) {
                 fillSuit(cr, suit, 12, 12, 16, p.primary);
                 fillSuit(cr, suit, w - 28, 12, 16, p.primary);
-                out.png("Texture/Card/card_color_s" + std::to_string(style) + "_" + std::to_string(suit) + "_" +
-                            std::to_string(rank),
-                        s.get());
             }
+            out.png("Texture/Card/card_color_s" + std::to_string(style) + "_" + std::to_string(suit) + "_" +
+                        std::to_string(rank) + suffix,
+                    s.get());
         }
     }
+}
+
+}  // namespace
+
+void faceCards(Output& out) {
+    for (int style = 1; style <= 2; ++style)
+        for (bool four : {false, true})
+            for (bool large : {false, true}) courtSet(out, style, four, large);
 }
 
 }  // namespace AssetGen
