@@ -84,6 +84,7 @@ void InstallKitAds() {
     kit.remoteString = [](const std::string& key, const std::string& fallback) {
         return Kz::AdConfig::Instance().StringValue(key, fallback);
     };
+    InstallKitSelfAds();
 }
 
 }  // namespace App

@@ -32,5 +32,7 @@ public:
 // interstitial, the quit prompt, the rewarded video, the orientation, the banner's height, the
 // remote configuration.
 void InstallKitAds();
+// The gift icon's part of the above: the recommended campaign and its tap.
+void InstallKitSelfAds();
 
 }  // namespace App

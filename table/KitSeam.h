@@ -11,6 +11,7 @@
 // a member the kit answers later (the rewarded video's end) calls back on the main thread.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "data/GameTypes.h"
@@ -54,6 +55,16 @@ struct KitSeam {
 
     // Remote configuration (AdConfig): the string value of a key, or the fallback.
     std::function<std::string(const std::string& key, const std::string& fallback)> remoteString;
+
+    // Self-promotion (AdSdk, SelfAd): the campaign the gift icon recommends now, with the local
+    // path of its icon (none when self-promotion may not show or nothing is ready); a tap on the
+    // icon shows that campaign full-screen and reports the tap.
+    struct GiftCampaign {
+        std::string id;
+        std::string iconPath;
+    };
+    std::function<std::optional<GiftCampaign>()> giftCampaign;
+    std::function<void(const std::string& campaignId)> giftClicked;
 
     static KitSeam& Instance();
 

@@ -10,6 +10,7 @@
 #include "engine/Toggle.h"
 #include "table/KitSeam.h"
 #include "ui/I18NManager.h"
+#include "ui/UIGiftIcon.h"
 #include "ui/UIManager.h"
 #include "ui/DialogFit.h"
 
@@ -83,8 +84,7 @@ void UIOption::Refresh() {
     SetPair(soundOnToggle, soundOffToggle, settings.IsPlaySound());
     SetPair(ntfOnToggle, ntfOffToggle, settings.IsNtfOn());
     ShowLanguageName();
-    // Self-promotion seam: UIGiftIcon::ShowAdIcon() on `giftIcon` once the self-promotion kit
-    // exists.
+    if (UIGiftIcon* gift = GiftIconOf(giftIcon)) gift->ShowAdIcon();
 }
 
 void UIOption::ShowLanguageName() {

@@ -61,7 +61,7 @@ public:
     // Shown only where the consent service says the player must be able to change the choice.
     Eng::Node* privacyRow = nullptr;
     Eng::Button* privacyButton = nullptr;
-    Eng::Node* giftIcon = nullptr;  // "Panel/GiftIcon"; the template has none yet
+    Eng::Node* giftIcon = nullptr;  // "Panel/GiftIcon" (a UIGiftIcon)
 
     UIMode GetUIMode() const override { return UIMode::HideOther; }
     void Init() override;

@@ -12,10 +12,17 @@ namespace Kz {
 #define SOL_APP_VERSION "1.0.0"
 #endif
 
+#ifndef SOL_APP_PACKAGE
+#define SOL_APP_PACKAGE "com.kzgames.klondike.solitaire"
+#endif
+
 struct Version {
     // The app's own version (the build setting SOL_APP_VERSION); "skip_version" is compared with it.
     static constexpr const char* APP_VERSION = SOL_APP_VERSION;
     static std::string AppVersion() { return APP_VERSION; }
+    // The app's package name (the build setting SOL_APP_PACKAGE); self-promotion never promotes it.
+    static constexpr const char* APP_PACKAGE = SOL_APP_PACKAGE;
+    static std::string PackageName() { return APP_PACKAGE; }
     static constexpr const char* ADSDK_VERSION = "3070";
     static constexpr const char* TAG = "[Kz.Ads]";
     // "[3070] "
