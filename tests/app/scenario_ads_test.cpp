@@ -1,50 +1,23 @@
-// The ad kit in the running game, through the script driver: the banner beside the table, the
-// interstitial at the game's breaks, the consent decision passed to the mediation partners, the
-// quit prompt.
+// The ad kit in the running game, through the script driver: the remote configuration at start,
+// the banner beside the table, the interstitial at the game's breaks with its click and revenue, a
+// skipped version, the consent decision passed to the mediation partners, the quit prompt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "tests/app/GameRunner.h"
+#include "tests/app/AdsScenario.h"
 
 using Json = nlohmann::json;
+using TestSupport::Contains;
+using TestSupport::RemoteConfig;
+using TestSupport::RunAds;
+using TestSupport::Services;
+using TestSupport::WithOption;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The shipped remote configuration with `changes` merged over it, served from the data folder.
-void RemoteConfig(const fs::path& dir, const Json& changes) {
-    Json config = Json::parse(TestSupport::ReadFile(fs::path(SOL_ASSETS_DIR) / "remote_config.json"));
-    config.merge_patch(changes);
-    std::ofstream(dir / "remote_config.json") << config.dump();
-}
-
-// An option string of the shipped configuration with one item replaced ("banner_on=0" -> "banner_on=1").
-std::string WithOption(const std::string& key, const std::string& item, const std::string& value) {
-    Json config = Json::parse(TestSupport::ReadFile(fs::path(SOL_ASSETS_DIR) / "remote_config.json"));
-    std::string s = config.value(key, "");
-    const std::string name = item + "=";
-    const auto at = s.find(name);
-    if (at == std::string::npos) return s + ";" + name + value;
-    const auto end = s.find(';', at);
-    return s.substr(0, at) + name + value + (end == std::string::npos ? "" : s.substr(end));
-}
-
-void Services(const fs::path& dir, const Json& services) { std::ofstream(dir / "services.json") << services.dump(); }
-
-TestSupport::GameRun RunAds(const fs::path& dir, const std::string& script, const std::vector<std::string>& extra = {}) {
-    TestSupport::GameRun r = TestSupport::RunGame(dir, script, extra);
-    EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
-    return r;
-}
-
-bool Contains(const Json& list, const std::string& name) {
-    for (const Json& v : list)
-        if (v == name) return true;
-    return false;
-}
 
 // Bottom edge and top edge of `[x, y, w, h]`.
 double Bottom(const Json& r) { return r[1].get<double>() + r[3].get<double>(); }
@@ -80,12 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Orientations, ScenarioAds, ::testing::Values(false, tru
                          [](const auto& info) { return info.param ? "Landscape" : "Portrait"; });
 
 // The start box's new game at each count of games started; the kit's count rule ("times" 3) picks
-// the third, and a replay at that count shows none.
+// the third, and a replay at that count shows none. The ad is a real view: a tap on its body is a
+// click, its close brings the banner back, and its paid impression reaches attribution.
 TEST(ScenarioAdsInterstitial, OneInterstitialEveryThirdGameAndNoneAtItsReplay) {
     const fs::path dir = TestSupport::FreshDir("ads-count");
+    RemoteConfig(dir, {{"ad_opts", WithOption("ad_opts", "banner_on", "1")}});
     std::string script = "wait 6\nsettle\n";
-    const std::string newGame = "press UIMenu.startButton\nsettle\npress UIStartGameBox.newGameButton\nwait 3\nsettle\ndump\n";
-    for (int i = 0; i < 3; ++i) script += newGame;
+    for (int i = 0; i < 3; ++i) script += std::string(TestSupport::kStartBoxNewGame) + "dump\n";
     script += "press TestAd.BodyButton\nwait 6\npress TestAd.CloseButton\nwait 1\nsettle\ndump\n";
     script += "press UIMenu.startButton\nsettle\npress UIStartGameBox.replayButton\nwait 3\nsettle\ndump\n";
     const auto r = RunAds(dir, script);
@@ -95,12 +69,100 @@ TEST(ScenarioAdsInterstitial, OneInterstitialEveryThirdGameAndNoneAtItsReplay) {
     EXPECT_EQ(shown(1).size(), 0u) << "count 2";
     ASSERT_EQ(shown(2).size(), 1u) << "count 3";
     EXPECT_EQ(shown(2)[0]["format"], "interstitial");
+    EXPECT_EQ(shown(2)[0]["adapter"], "admobm");
     EXPECT_TRUE(Contains(r.dumps[2]["views"], "TestAd"));
+    EXPECT_TRUE(r.dumps[1]["ads"]["banner"].get<bool>()) << "the banner before the ad";
     const Json after = shown(3)[0];
     EXPECT_TRUE(after["clicked"].get<bool>());
     EXPECT_TRUE(after["closed"].get<bool>());
     EXPECT_TRUE(r.dumps[3]["ads"]["fullScreen"].is_null());
+    EXPECT_TRUE(r.dumps[3]["ads"]["banner"].get<bool>()) << "the banner back after the close";
     EXPECT_EQ(shown(4).size(), 1u) << "a replay at the same count";
+
+    std::vector<std::string> events;
+    for (int i = 0; i < 4; ++i)
+        for (const auto& e : TestSupport::EventParams(r.dumps[static_cast<size_t>(i)], "ADInterstitial")) events.push_back(e);
+    EXPECT_EQ(events, (std::vector<std::string>{"Request=admobm", "Loaded=admobm", "Open=admobm", "Click=admobm",
+                                                "Request=admobm", "Loaded=admobm"}));
+    // The tap is an attribution event; the impression's 1,500 micros are ad revenue in units (the
+    // banner's impressions have their own lines).
+    std::vector<Json> revenue;
+    int taps = 0;
+    for (const Json& l : TestSupport::JsonLines(dir / "attribution.jsonl")) {
+        if (l.value("kind", "") == "adRevenue" && l["ms"] == shown(2)[0]["timeMs"]) revenue.push_back(l);
+        if (l.value("kind", "") == "event" && l.value("token", "") == "i7tp2k") ++taps;
+    }
+    EXPECT_EQ(taps, 1) << "interstitial_tap";
+    ASSERT_EQ(revenue.size(), 1u);
+    EXPECT_DOUBLE_EQ(revenue[0]["revenue"].get<double>(), 0.0015);
+    EXPECT_EQ(revenue[0]["currency"], "USD");
+    EXPECT_EQ(revenue[0]["source"], "admob_sdk");
+}
+
+// A new game from the dead end is counted before the kit is asked: at the third game the dialog's
+// new game shows the interstitial the start box would have shown.
+TEST(ScenarioAdsInterstitial, TheDeadEndsNewGameIsCountedBeforeTheKitIsAsked) {
+    const fs::path dir = TestSupport::FreshDir("ads-deadend");
+    std::ofstream(dir / "prefs.json")
+        << Json{{"format", 1}, {"values", {{"Player_PlayTime", 1}, {"Setting_Difficulty", 1}}}}.dump();
+    // A draw-1 deal with no move from the start: the first draw meets the dead end.
+    const std::string deck =
+        "20,21,22,23,24,25,30,31,32,33,34,35,36,37,38,43,44,45,46,47,48,49,50,51,"
+        "4,0,29,13,26,3,39,14,40,28,15,41,16,42,2,5,6,7,8,9,27,10,11,12,17,18,19,1";
+    const auto r = RunAds(dir, "wait 6\nsettle\ndeck " + deck +
+                                   "\nnewgame\nsettle\nstock\nsettle\ndump\npress UINoMoreMove.newGameButton\nwait 3\nsettle\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 2u);
+    ASSERT_TRUE(r.dumps[0]["noMoreMove"].is_object()) << r.dumps[0]["views"].dump();
+    EXPECT_EQ(r.dumps[0]["ads"]["shown"].size(), 0u) << "count 2";
+    ASSERT_EQ(r.dumps[1]["ads"]["shown"].size(), 1u) << "count 3";
+    EXPECT_EQ(r.dumps[1]["ads"]["shown"][0]["format"], "interstitial");
+}
+
+// A draw-1 deal with no move from the start: the first draw meets the dead end.
+const char* kDeadEndDeck =
+    "20,21,22,23,24,25,30,31,32,33,34,35,36,37,38,43,44,45,46,47,48,49,50,51,"
+    "4,0,29,13,26,3,39,14,40,28,15,41,16,42,2,5,6,7,8,9,27,10,11,12,17,18,19,1";
+
+Json PlayedOnce() { return Json{{"format", 1}, {"values", {{"Player_PlayTime", 1}, {"Setting_Difficulty", 1}}}}; }
+
+// The configuration arrives after the remote fetch's delay; its "nomoremove_max" 2 lets the dead
+// end's dialog open twice in one game.
+TEST(ScenarioAdsStart, TheRemoteConfigurationArrivesAndItsDeadEndMaximumHolds) {
+    const fs::path dir = TestSupport::FreshDir("ads-cold");
+    std::ofstream(dir / "prefs.json") << PlayedOnce().dump();
+    RemoteConfig(dir, {{"nomoremove_max", "2"}});
+    const std::string closeAndDraw = "press UINoMoreMove.closeButton\nsettle\nstock\nsettle\ndump\n";
+    const auto r = RunAds(dir, std::string("dump\nwait 6\nsettle\ndump\ndeck ") + kDeadEndDeck +
+                                   "\nnewgame\nsettle\nstock\nsettle\ndump\n" + closeAndDraw + closeAndDraw);
+    ASSERT_EQ(r.dumps.size(), 5u);
+    EXPECT_FALSE(r.dumps[0]["ads"]["ready"].get<bool>());
+    const Json& ready = r.dumps[1]["ads"];
+    EXPECT_TRUE(ready["ready"].get<bool>());
+    EXPECT_EQ(ready["configMode"], "Firebase");
+    ASSERT_EQ(ready["adapters"].size(), 1u);
+    EXPECT_EQ(ready["adapters"][0]["name"], "admobm");
+    EXPECT_TRUE(TestSupport::HasLogLine(r.dumps[1], "Remote_ShowNoMoreMoveMaxCount:2"));
+    EXPECT_EQ(r.dumps[2]["noMoreMoveCount"], 1);
+    EXPECT_TRUE(r.dumps[2]["noMoreMove"].is_object());
+    EXPECT_EQ(r.dumps[3]["noMoreMoveCount"], 2);
+    EXPECT_TRUE(r.dumps[3]["noMoreMove"].is_object()) << "the second dialog";
+    EXPECT_EQ(r.dumps[4]["noMoreMoveCount"], 2);
+    EXPECT_TRUE(r.dumps[4]["noMoreMove"].is_null()) << "no third";
+}
+
+// "skip_version" naming this build's version switches every ad off: no adapter, no request.
+TEST(ScenarioAdsStart, ASkippedVersionShowsNoAds) {
+    const fs::path dir = TestSupport::FreshDir("ads-skip");
+    RemoteConfig(dir, {{"ad_opts", WithOption("ad_opts", "skip_version", SOL_APP_VERSION)}});
+    const auto r = RunAds(dir, std::string("wait 6\nsettle\n") + TestSupport::kStartBoxNewGame +
+                                   TestSupport::kStartBoxNewGame + TestSupport::kStartBoxNewGame + "dump\n");
+    ASSERT_EQ(r.dumps.size(), 1u);
+    const Json& ads = r.dumps[0]["ads"];
+    EXPECT_TRUE(ads["ready"].get<bool>());
+    EXPECT_TRUE(ads["adapters"].empty()) << ads.dump();
+    EXPECT_TRUE(ads["shown"].empty());
+    EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADInterstitial").empty());
+    EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADRewardVideo").empty());
 }
 
 // The player's answer in the consent form decides what the partners are told.
@@ -137,6 +199,20 @@ TEST(ScenarioAdsQuit, BackOpensTheQuitPromptAndASecondBackClosesIt) {
     EXPECT_TRUE(Contains(r.dumps[0]["views"], "KzQuitWindow")) << r.dumps[0]["views"].dump();
     EXPECT_FALSE(Contains(r.dumps[1]["views"], "KzQuitWindow")) << r.dumps[1]["views"].dump();
     EXPECT_TRUE(fs::exists(dir / "prefs.json"));
+}
+
+// Exit leaves the game running in the background, saved: the run goes on, and a kill right after
+// (no save, no flush) finds the game in play stored.
+TEST(ScenarioAdsQuit, ExitSavesTheGameAndMovesToTheBackground) {
+    const fs::path dir = TestSupport::FreshDir("ads-exit");
+    std::ofstream(dir / "prefs.json") << PlayedOnce().dump();
+    const auto r = RunAds(dir, std::string("wait 6\nsettle\ndeck ") + kDeadEndDeck +
+                                   "\nnewgame\nsettle\nwait 1\ndump\nback\nwait 1\npress KzQuitWindow.OkButton\nwait 1\ndump\nkill\n");
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_TRUE(TestSupport::HasLogLine(r.dumps[1], "AndroidUtils.MoveTaskToBack"));
+    EXPECT_FALSE(Contains(r.dumps[1]["views"], "KzQuitWindow"));
+    const Json prefs = Json::parse(TestSupport::ReadFile(dir / "prefs.json"));
+    EXPECT_EQ(prefs["values"].value("GameData_State", -1), 2) << prefs.dump().substr(0, 400);
 }
 
 }  // namespace
