@@ -100,15 +100,19 @@ TEST(ScenarioSelfAd, GiftIconFullScreenViewQuitPromptAndTheCacheOfTheNextRun) {
                        {"own_opts", OwnOpts(server)}});
     std::string script = "wait 6\ndownloads\ndump\n";          // 0
     script += WinGame() + "dump\n";                             // 1: the win dialog with its gift icon
-    script += "press UIGameComplete.giftIcon\nwait 0.5\ndump\n";  // 2: the full-screen view
+    script += "screenshot " + (dir / "selfad_win.png").string() + "\n";
+    script += "press UIGameComplete.GiftIcon\nwait 0.5\ndump\n";  // 2: the full-screen view
     script += "screenshot " + (dir / "selfad_window.png").string() + "\n";
     script += "press KzAdsWindow.pictureButton\nwait 0.5\ndump\n";  // 3: the link opened
-    script += "press UIGameComplete.giftIcon\nwait 0.5\nback\nwait 0.5\ndump\n";  // 4: back closed it
+    script += "press UIGameComplete.GiftIcon\nwait 0.5\nback\nwait 0.5\ndump\n";  // 4: back closed it
     // The start box the closed win dialog leaves goes first, then the quit prompt.
     script += "press UIGameComplete.closeButton\nsettle\nback\nsettle\nback\nwait 0.5\ndump\n";  // 5
     script += "screenshot " + (dir / "selfad_quit.png").string() + "\nback\nwait 0.5\ndump\n";  // 6
+    // The options show the icon too, and a tap there opens the next campaign in rotation.
+    script += "press UIMenu.settingButton\nsettle\nscreenshot " + (dir / "selfad_options.png").string() +
+              "\npress UIOption.GiftIcon\nwait 0.5\ndump\n";  // 7
     const auto r = RunPromo(dir, script);
-    ASSERT_EQ(r.dumps.size(), 7u);
+    ASSERT_EQ(r.dumps.size(), 8u);
 
     const Json& ready = r.dumps[0];
     ASSERT_EQ(ready["selfAd"]["campaigns"].size(), 2u) << ready["selfAd"].dump();
@@ -148,6 +152,7 @@ TEST(ScenarioSelfAd, GiftIconFullScreenViewQuitPromptAndTheCacheOfTheNextRun) {
     EXPECT_TRUE(Contains(r.dumps[5]["views"], "KzAdQuit")) << r.dumps[5]["views"].dump();
     EXPECT_FALSE(Contains(r.dumps[5]["views"], "KzQuitWindow"));
     EXPECT_FALSE(Contains(r.dumps[6]["views"], "KzAdQuit")) << "a second back closes the prompt";
+    EXPECT_TRUE(Contains(r.dumps[7]["views"], "KzAdsWindow")) << r.dumps[7]["views"].dump();
 
     // The next run: the document again, every picture from the cache.
     const int pictures = server.TotalRequests() - server.Requests("/conf");
