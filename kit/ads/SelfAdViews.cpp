@@ -69,6 +69,14 @@ void Place(Eng::Node* n, Eng::Vec2 size, Eng::Vec2 pos) {
     n->SetAnchoredPosition(pos);
 }
 
+// The size a picture takes inside `area` keeping its aspect (the area when it has none).
+Eng::Vec2 Fitted(const Eng::Image* img, Eng::Vec2 area) {
+    const Eng::Sprite* s = img ? &img->GetSprite() : nullptr;
+    if (!s || s->width <= 0 || s->height <= 0) return area;
+    const float k = std::min(area.x / static_cast<float>(s->width), area.y / static_cast<float>(s->height));
+    return {static_cast<float>(s->width) * k, static_cast<float>(s->height) * k};
+}
+
 template <class T>
 T* MakeView(Eng::Node* canvas, const char* name) {
     if (!canvas) return nullptr;
@@ -157,7 +165,8 @@ void SelfAdInterstitial::Build() {
     Eng::Node* box = root.CreateChild("Box");
     Eng::Node* back = box->CreateChild("Backdrop");
     back->StretchToParent();
-    back->AddComponent<Eng::Image>()->color = Svc::CanvasStyle("mask", {0, 0, 0, 0.55f});
+    // Darker than a dialog's mask: the picture is the whole screen's subject.
+    back->AddComponent<Eng::Image>()->color = {0.02f, 0.06f, 0.04f, 0.9f};
     Eng::Node* pic = box->CreateChild("PictureButton");
     picture_ = pic->AddComponent<Eng::Image>();
     pic->AddComponent<Eng::Button>();
@@ -185,10 +194,10 @@ void SelfAdInterstitial::Layout() {
     if (!box) return;
     box->SetAnchors({0, 0}, {1, 1});
     box->SetOffsets({0, bottom}, {0, -top});
-    if (Eng::Node* pic = box->Find("PictureButton")) {
-        pic->SetAnchors({0, 0}, {1, 1});
-        pic->SetOffsets({kMargin, kMargin}, {-kMargin, -(kMargin + 96)});
-    }
+    // Only the picture itself takes the tap that opens the link.
+    const float closeRow = 96;
+    const Eng::Vec2 area{room.x - 2 * kMargin, room.y - bottom - top - 2 * kMargin - closeRow};
+    Place(box->Find("PictureButton"), Fitted(picture_, area), {0, -closeRow / 2});
     if (Eng::Node* close = box->Find("CloseButton")) {
         close->SetAnchors({1, 1}, {1, 1});
         close->SetPivot({1, 1});
@@ -254,21 +263,25 @@ void SelfAdQuitDialog::Layout() {
     const Eng::Vec2 free{room.x, room.y - bottom - top};
     const bool portrait = free.y >= free.x;
     Eng::Vec2 size;
+    Eng::Vec2 picture;
+    float pictureY = 0;
     if (portrait) {
         size = {640, 1000};
+        picture = Fitted(picture_, {580, 700});
+        pictureY = 40;
         Place(panel->Find("Title"), {560, 64}, {0, 430});
-        Place(panel->Find("Frame"), {588, 708}, {0, 40});
-        Place(panel->Find("PictureButton"), {580, 700}, {0, 40});
         Place(panel->Find("ExitButton"), {270, 100}, {142, -410});
         Place(panel->Find("CancelButton"), {270, 100}, {-142, -410});
     } else {
         size = {1040, 640};
+        picture = Fitted(picture_, {720, 410});
+        pictureY = 20;
         Place(panel->Find("Title"), {900, 64}, {0, 262});
-        Place(panel->Find("Frame"), {728, 418}, {0, 20});
-        Place(panel->Find("PictureButton"), {720, 410}, {0, 20});
         Place(panel->Find("ExitButton"), {300, 100}, {160, -248});
         Place(panel->Find("CancelButton"), {300, 100}, {-160, -248});
     }
+    Place(panel->Find("Frame"), {picture.x + 8, picture.y + 8}, {0, pictureY});
+    Place(panel->Find("PictureButton"), picture, {0, pictureY});
     Place(panel, size, {0, 0});
     const float s = std::min({1.f, (free.x - 2 * kMargin) / size.x, (free.y - 2 * kMargin) / size.y});
     panel->SetLocalScale(std::max(s, 0.1f));

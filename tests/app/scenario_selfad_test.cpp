@@ -133,6 +133,7 @@ TEST(ScenarioSelfAd, GiftIconFullScreenViewQuitPromptAndTheCacheOfTheNextRun) {
     const Json& banner = window["rects"]["controls"]["TestBanner.bodyButton"];
     ASSERT_TRUE(picture.is_array() && banner.is_array()) << window["rects"]["controls"].dump();
     const double screenH = 1280, pictureBottom = picture[1].get<double>() + picture[3].get<double>();
+    // A portrait picture fills the box's height, less the margin of 24.
     EXPECT_NEAR(screenH - pictureBottom, 100 + 24, 1.0) << "the view's box starts 100 units above the bottom";
     EXPECT_LE(pictureBottom, banner[1].get<double>());
 
@@ -228,4 +229,42 @@ TEST(ScenarioSelfAd, InLandscapeWithPortraitPicturesOnlyTheInterstitialComesFrom
     const Json& after = r.dumps[2]["ads"]["shown"];
     ASSERT_EQ(after.size(), 2u) << "the resume interstitial" << r.dumps[2]["ads"].dump();
     EXPECT_EQ(after[1]["adapter"], "admobm");
+}
+
+// The full-screen view and the quit prompt on phone and tablet shapes in both orientations, for a
+// person to look at (the PNGs stay in the test's folder).
+TEST(ScenarioSelfAd, TheViewsFitEveryScreenShape) {
+    TestSupport::TestHttpServer server;
+    ServeCampaigns(server);
+    const struct {
+        int w, h;
+    } shapes[] = {{720, 1280}, {1280, 720}, {1080, 2400}, {2400, 1080}, {1536, 2048}, {2048, 1536}};
+    for (const auto& s : shapes) {
+        const std::string shape = std::to_string(s.w) + "x" + std::to_string(s.h);
+        SCOPED_TRACE(shape);
+        const bool landscape = s.w > s.h;
+        const fs::path dir = TestSupport::FolderAfterFirstRun("selfad-shape",
+                                                              std::string("pref Setting_Orientation ") + (landscape ? "1" : "0") + "\n");
+        RemoteConfig(dir, {{"adm_provider", "admobm=1;own=1"},
+                           {"ad_opts", "banner_on=1;full_on=1;rewardedvideo_on=1;rvfull_on=0;open_on=0;retry_times=5;retry_interval=10"},
+                           {"recommend_ads", "exe=1;ids=" + kSpider},
+                           {"own_opts", OwnOpts(server)}});
+        std::string script = "wait 6\ndownloads\npress UIMenu.settingButton\nsettle\n";
+        script += "screenshot " + (dir / ("options_" + shape + ".png")).string() + "\n";
+        script += "press UIOption.GiftIcon\nwait 0.5\ndump\nscreenshot " + (dir / ("window_" + shape + ".png")).string() + "\n";
+        script += "back\nwait 0.5\nback\nsettle\nback\nwait 0.5\ndump\nscreenshot " + (dir / ("quit_" + shape + ".png")).string() + "\n";
+        const auto r = RunPromo(dir, script, TestSupport::SizeArgs(s.w, s.h));
+        ASSERT_EQ(r.dumps.size(), 2u);
+        EXPECT_TRUE(Contains(r.dumps[0]["views"], "KzAdsWindow")) << r.dumps[0]["views"].dump();
+        EXPECT_TRUE(Contains(r.dumps[1]["views"], "KzAdQuit")) << r.dumps[1]["views"].dump();
+        // Every part of both views lies on the screen.
+        for (const Json& d : r.dumps)
+            for (const auto& [key, rect] : d["rects"]["controls"].items()) {
+                if (key.rfind("Kz", 0) != 0) continue;
+                EXPECT_GE(rect[0].get<double>(), -0.5) << key;
+                EXPECT_GE(rect[1].get<double>(), -0.5) << key;
+                EXPECT_LE(rect[0].get<double>() + rect[2].get<double>(), s.w + 0.5) << key;
+                EXPECT_LE(rect[1].get<double>() + rect[3].get<double>(), s.h + 0.5) << key;
+            }
+    }
 }
