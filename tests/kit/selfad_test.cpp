@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "kit/core/Broadcaster.h"
+#include "services/AndroidUtils.h"
 #include "tests/kit/selfad_fixture.h"
 
 namespace {
@@ -238,6 +239,31 @@ TEST(SelfAdStore, ADownloadAnsweringAfterTheCampaignsWereDroppedIsOnlyCached) {
     EXPECT_TRUE(Kz::AssetDownloader::Instance().IsAssetCached(server.Url("/pic/p_freecell.png")));
     EXPECT_EQ(completed, 0);
     EXPECT_FALSE(store.InterstitialReady(true));
+}
+
+}  // namespace
+
+namespace {
+
+// A campaign's link opens only when it is a web or store link.
+TEST(SelfAdLinks, OnlyHttpHttpsAndMarketLinksOpen) {
+    const struct {
+        const char* url;
+        bool opens;
+    } cases[] = {{"market://details?id=com.a", true}, {"https://play.google.com/store/apps/details?id=com.a", true},
+                 {"HTTP://example.com/a", true},     {"intent://details#Intent;end", false},
+                 {"javascript:alert(1)", false},     {"file:///sdcard/x.apk", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        AdsTest::AdsEnv ads("{}");
+        Kz::JsonSelfAdJsonApp record;
+        record.id = "com.a";
+        record.url = c.url;
+        Kz::SelfAdCampaign campaign("", record, {});
+        EXPECT_EQ(Kz::KzSelfAdUtils::OpenAd(campaign), c.opens);
+        EXPECT_EQ(Svc::AndroidUtils::OpenedUrls().size(), c.opens ? 1u : 0u);
+    }
 }
 
 }  // namespace
