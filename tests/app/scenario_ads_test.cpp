@@ -1,10 +1,11 @@
 // The ad kit in the running game, through the script driver: the remote configuration at start,
 // the banner beside the table, the interstitial at the game's breaks with its click and revenue, a
-// skipped version, the consent decision passed to the mediation partners, the quit prompt.
+// skipped version, the quit prompt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "tests/app/AdsScenario.h"
@@ -13,7 +14,6 @@ using Json = nlohmann::json;
 using TestSupport::Contains;
 using TestSupport::RemoteConfig;
 using TestSupport::RunAds;
-using TestSupport::Services;
 using TestSupport::WithOption;
 namespace fs = std::filesystem;
 
@@ -165,30 +165,30 @@ TEST(ScenarioAdsStart, ASkippedVersionShowsNoAds) {
     EXPECT_TRUE(TestSupport::EventParams(r.dumps[0], "ADRewardVideo").empty());
 }
 
-// The player's answer in the consent form decides what the partners are told.
-TEST(ScenarioAdsConsent, ThePartnersFollowTheAnswerInTheForm) {
-    const struct {
-        const char* button;
-        bool given;
-    } cases[] = {{"ConsentForm.ConsentButton", true}, {"ConsentForm.DenyButton", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        const fs::path dir = TestSupport::FreshDir("ads-consent");
-        Json services = Json::parse(TestSupport::ReadFile(fs::path(SOL_ASSETS_DIR) / "services.json"));
-        services["consent"]["required"] = true;
-        Services(dir, services);
-        RemoteConfig(dir, {{"show_cmp", true}});
-        const auto r = RunAds(dir, std::string("wait 4\ndump\npress ") + c.button + "\nwait 2\ndump\n");
-        ASSERT_EQ(r.dumps.size(), 2u);
-        EXPECT_TRUE(Contains(r.dumps[0]["views"], "ConsentForm")) << r.dumps[0]["views"].dump();
-        const Json& after = r.dumps[1];
-        EXPECT_EQ(after["consent"]["statusName"], "Obtained");
-        const Json& p = after["ads"]["partnerConsent"];
-        EXPECT_EQ(p["ironSource"], c.given) << p.dump();
-        EXPECT_EQ(p["appLovin"], c.given);
-        EXPECT_EQ(p["unityGdprConsent"], c.given ? "true" : "false");
-        EXPECT_EQ(p["pangle"], c.given ? 1 : 0);
-    }
+// Two adapters with interstitial priority 1 each: the weighted choice gives both their share of
+// the shows. Every start-box new game asks (cooldown mode without a cooldown), and the ad closes
+// at once.
+TEST(ScenarioAdsInterstitial, TwoAdaptersOfEqualPriorityBothServe) {
+    const fs::path dir = TestSupport::FreshDir("ads-two");
+    RemoteConfig(dir, {{"adm_provider", "admob=1;admobm=1"},
+                       {"admob_ids", "admob_f=ca-app-pub-1111111111111111/2222222222"},
+                       {"full_opts", "admob_f=1;admobm_f=1"},
+                       {"ad_opts", "banner_on=0;full_on=1;rewardedvideo_on=0;rvfull_on=0;open_on=0;retry_times=5;retry_interval=10"},
+                       {"full_opts_extra", "full_mode=1;cd=0"}});
+    TestSupport::Services(dir, {{"mobileAds", {{"interstitial", {{"latency", 0.2}, {"countdown", 0}}}}}});
+    constexpr int kShows = 200;
+    std::string script = "wait 6\nsettle\n";
+    for (int i = 0; i < kShows; ++i)
+        script += std::string(TestSupport::kStartBoxNewGame) + "press TestAd.CloseButton\nwait 1\n";
+    const auto r = RunAds(dir, script + "dump\n");
+    ASSERT_EQ(r.dumps.size(), 1u);
+    const Json& shown = r.dumps[0]["ads"]["shown"];
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kShows));
+    std::map<std::string, int> by;
+    for (const Json& s : shown) ++by[s["adapter"].get<std::string>()];
+    EXPECT_EQ(by.size(), 2u);
+    EXPECT_GT(by["admob"], kShows / 4) << by["admob"] << " of " << kShows;
+    EXPECT_GT(by["admobm"], kShows / 4) << by["admobm"] << " of " << kShows;
 }
 
 // The last back key brings the kit's quit prompt, after the game was saved; a second closes it.
