@@ -231,6 +231,29 @@ TEST(ScenarioSelfAd, InLandscapeWithPortraitPicturesOnlyTheInterstitialComesFrom
     EXPECT_EQ(after[1]["adapter"], "admobm");
 }
 
+// In portrait the same campaign is ready: "own" shows it as the interstitial, its close lets the
+// orchestrator go on, and the resume ad follows.
+TEST(ScenarioSelfAd, InPortraitTheOwnAdapterShowsItsViewAndResumeAdsFollow) {
+    TestSupport::TestHttpServer server;
+    ServeCampaigns(server);
+    const fs::path dir = TestSupport::FreshDir("selfad-own");
+    RemoteConfig(dir, {{"adm_provider", "own=1;admobm=1"},
+                       {"full_opts", "own_f=100;admobm_f=1"},
+                       {"full_opts_extra", "full_mode=0;times=1;cd=0;delay=0;video_menu=0"},
+                       {"app_opts", "force_redirect=0;redirect_url=;switch_menu=0;ad_after_rate=0;resume_ad=1;rate_pop=0"},
+                       {"own_opts", OwnOpts(server)}});
+    std::string script = "wait 6\ndownloads\n";
+    script += "press UIMenu.startButton\nsettle\npress UIStartGameBox.newGameButton\nwait 3\ndump\n";
+    script += "press KzAdsWindow.closeButton\nwait 1\nsettle\ndump\npause\nwait 1\nresume\nwait 3\ndump\n";
+    const auto r = RunPromo(dir, script);
+    ASSERT_EQ(r.dumps.size(), 3u);
+    EXPECT_TRUE(Contains(r.dumps[0]["views"], "KzAdsWindow")) << r.dumps[0]["views"].dump();
+    EXPECT_EQ(r.dumps[0]["ads"]["shown"].size(), 0u);
+    EXPECT_FALSE(Contains(r.dumps[1]["views"], "KzAdsWindow"));
+    const bool again = Contains(r.dumps[2]["views"], "KzAdsWindow") || r.dumps[2]["ads"]["shown"].size() == 1;
+    EXPECT_TRUE(again) << r.dumps[2]["views"].dump();
+}
+
 // The full-screen view and the quit prompt on phone and tablet shapes in both orientations, for a
 // person to look at (the PNGs stay in the test's folder).
 TEST(ScenarioSelfAd, TheViewsFitEveryScreenShape) {
