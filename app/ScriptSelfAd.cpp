@@ -14,7 +14,10 @@ namespace App {
 
 namespace {
 
-bool Settled() { return !Kz::SelfAd::Instance().Busy() && Kz::AssetDownloader::Instance().Idle(); }
+// The document parsed and at most `left` downloads queued or running.
+bool Settled(std::size_t left) {
+    return !Kz::SelfAd::Instance().Busy() && Kz::AssetDownloader::Instance().PendingTasks() <= left;
+}
 
 nlohmann::json SelfAdDump() {
     Kz::SelfAd& store = Kz::SelfAd::Instance();
@@ -39,14 +42,16 @@ nlohmann::json SelfAdDump() {
 
 void AddSelfAdScript(ScriptDriver& d) {
     d.AddCommand("downloads", [](const ScriptDriver::Args& a, std::string& err) -> Eng::Task {
-        if (!a.empty()) {
-            err = "downloads takes no argument";
+        std::size_t left = 0;
+        if (a.size() > 1 || (a.size() == 1 && (a[0].empty() || a[0].find_first_not_of("0123456789") != std::string::npos))) {
+            err = "downloads takes at most a count of downloads left";
             co_return;
         }
+        if (a.size() == 1) left = static_cast<std::size_t>(std::stoul(a[0]));
         // Transfers run in real time while headless frames do not, so the wait is bounded in both.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         co_await Eng::NextFrame();
-        while (!Settled()) {
+        while (!Settled(left)) {
             if (std::chrono::steady_clock::now() > until) {
                 err = "downloads still pending after 60 s";
                 co_return;

@@ -200,6 +200,30 @@ TEST(ScenarioSelfAd, FailingDownloadsCacheNothingAndTheCampaignStaysNotReady) {
     }
 }
 
+// A run killed while a picture is on its way leaves no file under the picture's name, and the
+// next run clears the temporary one and fetches the picture whole.
+TEST(ScenarioSelfAd, AKillDuringADownloadLeavesNoPartialFile) {
+    TestSupport::TestHttpServer server;
+    ServeCampaigns(server);
+    server.stallSeconds = 2;
+    server.SetMode("/pic/p_freecell.png", Mode::Slow);
+    const fs::path dir = TestSupport::FreshDir("selfad-kill");
+    RemoteConfig(dir, {{"adm_provider", "admobm=1;own=1"}, {"own_opts", OwnOpts(server)}});
+    auto parts = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ".part";
+        return n;
+    };
+    // Killed with only the slow picture left.
+    RunPromo(dir, "wait 6\ndownloads 1\nkill\n");
+    EXPECT_EQ(parts(), 1) << "the transfer was under way";
+    server.SetMode("/pic/p_freecell.png", Mode::Normal);
+    const auto r = RunPromo(dir, "wait 6\ndownloads\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(parts(), 0);
+    EXPECT_TRUE(Campaign(r.dumps[0], kFreecell)["portrait"].get<bool>());
+}
+
 // Landscape with a campaign of portrait pictures only: "own" (weighted far above AdMob) is not
 // loaded, the interstitial comes from AdMob, and the resume ad (at any absence) still follows.
 TEST(ScenarioSelfAd, InLandscapeWithPortraitPicturesOnlyTheInterstitialComesFromAdMob) {
