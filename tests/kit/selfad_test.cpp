@@ -267,3 +267,30 @@ TEST(SelfAdLinks, OnlyHttpHttpsAndMarketLinksOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Icons already in the cache load at once; the icon handed out goes to the end of the list.
+TEST(SelfAdIcons, TheIconHandedOutGoesLast) {
+    AdsTest::AdsEnv ads("{}");
+    Kz::AssetDownloader& dl = Kz::AssetDownloader::Instance();
+    std::vector<Kz::SelfAdAssetPtr> icons;
+    for (const char* url : {"http://127.0.0.1:1/icon/a.png", "http://127.0.0.1:1/icon/b.png", "http://127.0.0.1:1/icon/c.png"}) {
+        if (std::string(url).find("c.png") == std::string::npos)
+            SvcTest::WriteFile(dl.CachePath(url), TestSupport::MakePng(8, 8, {1, 2, 3}, {1, 2, 3}));
+        icons.push_back(std::make_shared<Kz::SelfAdAsset>(url, 1, "com.a"));
+        icons.back()->Fetch();
+    }
+    Kz::JsonSelfAdJsonApp record;
+    record.id = "com.a";
+    Kz::SelfAdCampaign campaign("", record, icons);
+    const std::string a = dl.CachePath("http://127.0.0.1:1/icon/a.png"), b = dl.CachePath("http://127.0.0.1:1/icon/b.png");
+    EXPECT_TRUE(campaign.IsIconLoaded());
+    EXPECT_EQ(campaign.GetIconUnit(), a);
+    EXPECT_EQ(campaign.GetIconUnit(), b);
+    EXPECT_EQ(campaign.GetIconUnit(), a) << "c is not loaded and is passed over";
+    EXPECT_FALSE(campaign.IsPortraitLoaded());
+    EXPECT_EQ(campaign.GetInterstitial(true), "");
+}
+
+}  // namespace
