@@ -52,6 +52,31 @@ TEST_P(ScenarioAds, AShownBannerLiesBelowTheMenuBarAndTheTallestPile) {
 INSTANTIATE_TEST_SUITE_P(Orientations, ScenarioAds, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Landscape" : "Portrait"; });
 
+// Turning the device asks the kit for a banner of the new shape; the bars and the table make room
+// for it again once it is there.
+TEST(ScenarioAdsBanner, AfterTheDeviceTurnsTheBannerFitsTheNewShapeAndCoversNothing) {
+    const fs::path dir = TestSupport::FreshDir("ads-banner-turn");
+    RemoteConfig(dir, {{"ad_opts", WithOption("ad_opts", "banner_on", "1")}});
+    const std::string shot = (dir / "turned.png").string();
+    const auto r = RunAds(dir, "pref Setting_Orientation 2\nwait 6\nsettle\ndump\ndevice landscape-left\nwait 3\nsettle\ndump\n"
+                               "screenshot " + shot + "\n");
+    ASSERT_EQ(r.dumps.size(), 2u);
+    for (const Json& d : r.dumps) {
+        SCOPED_TRACE(d["orientation"].dump());
+        ASSERT_TRUE(d["ads"]["banner"].get<bool>());
+        const Json& banner = d["rects"]["controls"]["TestBanner.bodyButton"];
+        ASSERT_TRUE(banner.is_array()) << d["rects"]["controls"].dump();
+        EXPECT_EQ(banner[2], d["screen"][0]) << "the banner spans the screen";
+        for (const char* control : {"UIMenu.undoButton", "UIMenu.startButton"}) {
+            const Json& c = d["rects"]["controls"][control];
+            ASSERT_TRUE(c.is_array()) << control;
+            EXPECT_LE(Bottom(c), Top(banner) + 0.5) << control << " " << c.dump();
+        }
+        for (const Json& card : d["rects"]["cards"]) EXPECT_LE(Bottom(card), Top(banner) + 0.5) << card.dump();
+    }
+    EXPECT_EQ(r.dumps[1]["orientation"], "landscape");
+}
+
 // The start box's new game at each count of games started; the kit's count rule ("times" 3) picks
 // the third, and a replay at that count shows none. The ad is a real view: a tap on its body is a
 // click, its close brings the banner back, and its paid impression reaches attribution.
