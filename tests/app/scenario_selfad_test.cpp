@@ -296,7 +296,8 @@ TEST(ScenarioSelfAd, TheViewsFitEveryScreenShape) {
                            {"ad_opts", "banner_on=1;full_on=1;rewardedvideo_on=1;rvfull_on=0;open_on=0;retry_times=5;retry_interval=10"},
                            {"recommend_ads", "exe=1;ids=" + kSpider},
                            {"own_opts", OwnOpts(server)}});
-        std::string script = "wait 6\ndownloads\npress UIMenu.settingButton\nsettle\n";
+        std::string script = "wait 6\ndownloads\n" + WinGame() + "screenshot " + (dir / ("win_" + shape + ".png")).string() +
+                             "\npress UIGameComplete.closeButton\nsettle\nback\nsettle\npress UIMenu.settingButton\nsettle\n";
         script += "screenshot " + (dir / ("options_" + shape + ".png")).string() + "\n";
         script += "press UIOption.GiftIcon\nwait 0.5\ndump\nscreenshot " + (dir / ("window_" + shape + ".png")).string() + "\n";
         script += "back\nwait 0.5\nback\nsettle\nback\nwait 0.5\ndump\nscreenshot " + (dir / ("quit_" + shape + ".png")).string() + "\n";
