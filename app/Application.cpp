@@ -19,6 +19,7 @@
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
 #include "app/ScriptScreensB.h"
+#include "app/ScriptSelfAd.h"
 #include "app/ScriptServices.h"
 #include "data/EventManager.h"
 #include "data/LevelManager.h"
@@ -350,6 +351,7 @@ int Application::Run() {
     AddAdDumpFields(driver_);
     AddNotifyCommands(driver_);
     AddRateCommands(driver_);
+    AddSelfAdScript(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

@@ -95,6 +95,7 @@ void InstallKitAds() {
         extra.playTimeCallback = [] { return Quen::PlayerManager::Instance().PlayTime(); };
         extra.Init();
     };
+    InstallKitSelfAds();
 }
 
 }  // namespace App

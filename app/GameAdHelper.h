@@ -33,5 +33,7 @@ public:
 // interstitial, the quit prompt, the rewarded video, the orientation, the banner's height, the
 // remote configuration, the extra placements' start.
 void InstallKitAds();
+// The gift icon's part of the above: the recommended campaign and its tap.
+void InstallKitSelfAds();
 
 }  // namespace App

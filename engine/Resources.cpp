@@ -54,7 +54,8 @@ std::optional<std::string> Resources::Resolve(const std::string& path,
                                               const std::vector<std::string>& extensions) const {
     if (path.empty()) return std::nullopt;
     fs::path base = fs::path(root_) / path;
-    if (base.has_extension() && IsRegularFile(base)) return base.string();
+    // A file named in full is used as it is; an absolute one may lack an extension (a download cache).
+    if ((base.has_extension() || base.is_absolute()) && IsRegularFile(base)) return base.string();
     for (const auto& ext : extensions) {
         fs::path candidate = base;
         candidate += ext;

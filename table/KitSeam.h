@@ -11,6 +11,7 @@
 // a member the kit answers later (the rewarded video's end) calls back on the main thread.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "data/GameTypes.h"
@@ -58,6 +59,15 @@ struct KitSeam {
     // The extra ad placements for new players (AdmobExtraMgr): started once by the loading screen,
     // after the player profile has loaded.
     std::function<void()> extraAdsInit;
+    // Self-promotion (AdSdk, SelfAd): the campaign the gift icon recommends now, with the local
+    // path of its icon (none when self-promotion may not show or nothing is ready); a tap on the
+    // icon shows that campaign full-screen and reports the tap.
+    struct GiftCampaign {
+        std::string id;
+        std::string iconPath;
+    };
+    std::function<std::optional<GiftCampaign>()> giftCampaign;
+    std::function<void(const std::string& campaignId)> giftClicked;
 
     static KitSeam& Instance();
 

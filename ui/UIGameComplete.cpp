@@ -16,6 +16,7 @@
 #include "ui/I18NManager.h"
 #include "ui/SoundManager.h"
 #include "ui/UDGameScore.h"
+#include "ui/UIGiftIcon.h"
 #include "ui/DialogFit.h"
 #include "ui/UIManager.h"
 
@@ -118,8 +119,7 @@ void UIGameComplete::Active() {
 }
 
 void UIGameComplete::OnGameWinOP() {
-    // Self-promotion seam: UIGiftIcon::ShowAdIcon() on `giftIcon` once the self-promotion kit
-    // exists; the templates carry no gift icon until then.
+    if (UIGiftIcon* gift = GiftIconOf(giftIcon)) gift->ShowAdIcon();
 }
 
 void UIGameComplete::OnNewGame() {

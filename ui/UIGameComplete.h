@@ -77,7 +77,7 @@ public:
     bool soundPlay = false;
     Eng::Animator* uiAnimation = nullptr;  // on the root
     Eng::Node* boxTrans = nullptr;
-    Eng::Node* giftIcon = nullptr;  // "GiftIcon"; the templates have none yet
+    Eng::Node* giftIcon = nullptr;  // "GiftIcon" (a UIGiftIcon)
     UIGameCompleteOpCallback* openAnimCallback = nullptr;  // on the box
 
     UIType GetUIType() const override { return UIType::Normal; }

@@ -13,6 +13,7 @@
 #include "table/Card.h"
 #include "table/KitSeam.h"
 #include "ui/I18NManager.h"
+#include "ui/UIGiftIcon.h"
 #include "ui/UIManager.h"
 #include "ui/DialogFit.h"
 
@@ -94,8 +95,7 @@ void UIOption::Refresh() {
     SetPair(fourColourOnToggle, fourColourOffToggle, settings.IsFourColour());
     SetPair(largeFacesOnToggle, largeFacesOffToggle, settings.IsLargeFaces());
     ShowLanguageName();
-    // Self-promotion seam: UIGiftIcon::ShowAdIcon() on `giftIcon` once the self-promotion kit
-    // exists.
+    if (UIGiftIcon* gift = GiftIconOf(giftIcon)) gift->ShowAdIcon();
 }
 
 void UIOption::ShowLanguageName() {

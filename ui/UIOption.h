@@ -65,7 +65,7 @@ public:
     // Shown only where the consent service says the player must be able to change the choice.
     Eng::Node* privacyRow = nullptr;
     Eng::Button* privacyButton = nullptr;
-    Eng::Node* giftIcon = nullptr;  // "Panel/GiftIcon"; the template has none yet
+    Eng::Node* giftIcon = nullptr;  // "Panel/GiftIcon" (a UIGiftIcon)
     // Card faces: four-colour suits and large faces; a change redraws every card at once.
     Eng::Toggle* fourColourOnToggle = nullptr;
     Eng::Toggle* fourColourOffToggle = nullptr;

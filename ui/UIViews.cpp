@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "ui/UIGameComplete.h"
+#include "ui/UIGiftIcon.h"
 #include "ui/UILanguages.h"
 #include "ui/UILanguagesItem.h"
 #include "ui/UILoading.h"
@@ -46,6 +47,7 @@ void RegisterDialogViews() {
     Eng::ComponentRegistry::Register<UILanguagesItem>("UILanguagesItem");
     Eng::ComponentRegistry::Register<UIStatisticsItem>("UIStatisticsItem");
     Eng::ComponentRegistry::Register<UIThemeItem>("UIThemeItem");
+    Eng::ComponentRegistry::Register<UIGiftIcon>("UIGiftIcon");
 }
 
 }  // namespace Quen

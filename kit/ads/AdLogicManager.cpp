@@ -17,6 +17,8 @@
 #include "kit/ads/AdSdk.h"
 #include "kit/ads/KzDialog.h"
 #include "kit/ads/MsgDefine.h"
+#include "kit/ads/SelfAdViews.h"
+#include "kit/ads/SelfAdWrapper.h"
 #include "kit/ads/UmpManager.h"
 #include "kit/analytics/AnalyticsManager.h"
 #include "kit/analytics/FirebaseAnalytics.h"
@@ -225,7 +227,8 @@ std::shared_ptr<AdBase> AdLogicManager::OnCreateAdItem(const std::string& adProv
         ad->isLandscape = [] { return AdSdk::Instance().IsLandscape(); };
         return ad;
     }
-    // "own" (self-promotion) has no adapter yet; unknown names are skipped.
+    if (adProvider == SelfAdWrapper::kName) return std::make_shared<SelfAdWrapper>();
+    // Unknown names are skipped.
     return nullptr;
 }
 
@@ -251,12 +254,16 @@ Eng::Node* AdLogicManager::GetAdBreakItem() {
 // ---- prompts ----
 
 bool AdLogicManager::IsQuitOpen() const {
+    if (uiQuitDialog)
+        if (auto* q = uiQuitDialog->GetComponent<SelfAdQuitDialog>(); q && q->IsOpen()) return true;
     if (!uiQuit) return false;
     auto* d = uiQuit->GetComponent<KzDialog>();
     return d && d->IsOpen();
 }
 
 void AdLogicManager::CloseQuit() {
+    if (uiQuitDialog)
+        if (auto* q = uiQuitDialog->GetComponent<SelfAdQuitDialog>()) q->Close();
     if (!uiQuit) return;
     if (auto* d = uiQuit->GetComponent<KzDialog>()) d->Close();
 }
@@ -269,7 +276,10 @@ void AdLogicManager::ShowQuit() {
     }
     // The self-promotion quit dialog needs a campaign; without one the plain prompt shows.
     if (auto campaign = AdSdk::Instance().GetQuitSelfAdCampaign(); campaign && AdSdk::Instance().IsShowSelfAd()) {
-        (void)campaign;
+        if (SelfAdQuitDialog* q = SelfAdQuitDialog::Make(canvasGo)) {
+            uiQuitDialog = &q->node();
+            if (q->Show(campaign)) return;
+        }
     }
     KzDialog* d = KzDialog::Make(canvasGo, kQuitWindow,
                                  KzDialog::Content{"kit.quit.title", "kit.quit.body", "kit.quit.exit", "kit.quit.cancel", false});
@@ -279,14 +289,7 @@ void AdLogicManager::ShowQuit() {
     d->Open([] { Svc::AndroidUtils::MoveTaskToBack(); }, nullptr);
 }
 
-bool AdLogicManager::CloseSelfAdDialog() {
-    bool any = false;
-    if (uiQuitDialog && uiQuitDialog->ActiveSelf()) {
-        uiQuitDialog->SetActive(false);
-        any = true;
-    }
-    return any;
-}
+bool AdLogicManager::CloseSelfAdDialog() { return SelfAdView::CloseAll(canvasGo); }
 
 void AdLogicManager::ShowUpgradeDialog() { ShowUpgradeDialog(canvasGo); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // AdLogicManager is the ad kit's start-up driver: kit settings, the Firebase dependency check,
 // analytics, remote configuration, then (once the configuration is ready) consent and the ad
-// orchestrator, and notifications. It also owns the quit prompt ("KzQuitWindow", on the AdCanvas)
-// and the forced-update prompt.
+// orchestrator, and notifications. It also owns the quit prompt ("KzQuitWindow", or "KzAdQuit" with a
+// self-promotion campaign, on the AdCanvas) and the forced-update prompt.
 //
 // The orchestrator starts from whichever consent callback comes first (the flow's start or its
 // result), and only once.
@@ -72,13 +72,13 @@ public:
     // own start later finds them done.
     void StartAnalytics();
 
-    // The adapter factory: "admob"/"admobm" make AdAdmobM; "own" has no adapter yet; else null.
+    // The adapter factory: "admob"/"admobm" make AdAdmobM, "own" SelfAdWrapper; else null.
     static std::shared_ptr<AdBase> OnCreateAdItem(const std::string& adProvider);
 
     // ---- fields ----
     Eng::Node* canvasGo = nullptr;
     bool inited = false;
-    Eng::Node* uiQuitDialog = nullptr;  // the self-promotion quit dialog (none yet)
+    Eng::Node* uiQuitDialog = nullptr;  // the self-promotion quit dialog ("KzAdQuit")
     Eng::Node* uiQuit = nullptr;        // the plain quit prompt
     NotificationSettingCallback notificationSettingCallback;
     std::optional<KzSdkSettings> settings;

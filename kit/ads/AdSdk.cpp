@@ -12,6 +12,7 @@
 #include "kit/ads/AdLogicManager.h"
 #include "kit/ads/MsgDefine.h"
 #include "kit/ads/RateController.h"
+#include "kit/ads/SelfAd.h"
 #include "kit/ads/Version.h"
 #include "kit/core/Broadcaster.h"
 #include "kit/core/KzLog.h"
@@ -543,8 +544,25 @@ bool AdSdk::IsShowSelfAd() {
     return showSelfAd;
 }
 
-std::optional<std::string> AdSdk::GetRecommendCampaign() { return std::nullopt; }
-std::optional<std::string> AdSdk::GetQuitSelfAdCampaign() { return std::nullopt; }
+bool AdSdk::IsScreenPortrait() const {
+    if (engine_) return engine_->GetScreen().Height() >= engine_->GetScreen().Width();
+    return !isLandscape;
+}
+
+std::shared_ptr<SelfAdCampaign> AdSdk::GetRecommendCampaign() {
+    const bool portrait = IsScreenPortrait();
+    for (auto it = recommendAds.begin(); it != recommendAds.end(); ++it) {
+        std::shared_ptr<SelfAdCampaign> c;
+        if (!SelfAd::Instance().TryGetAdCampaign(*it, portrait, c)) continue;
+        std::string id = *it;
+        recommendAds.erase(it);
+        recommendAds.push_back(std::move(id));
+        return c;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<SelfAdCampaign> AdSdk::GetQuitSelfAdCampaign() { return SelfAd::Instance().GetInterstitial(IsScreenPortrait()); }
 
 void AdSdk::ShowInterstitial(const std::string& campaign, const std::string& tracking) {
     if (selfAdWrapper) selfAdWrapper->ShowInterstitial(campaign, tracking);

@@ -43,6 +43,8 @@ namespace Eng { class Engine; class Node; class Task; class TaskRunner; }
 
 namespace Kz {
 
+class SelfAdCampaign;
+
 class AdSdk {
 public:
     using Clock = std::chrono::system_clock;
@@ -91,10 +93,15 @@ public:
     void OpenAdInspector();
     bool IsShowSelfAd();
     bool IsRemoveAd() const { return isRemoveAdCallback && isRemoveAdCallback(); }
-    // The self-promotion store arrives with the "own" adapter; until then there is no campaign.
-    std::optional<std::string> GetRecommendCampaign();
-    std::optional<std::string> GetQuitSelfAdCampaign();
+    // The first "recommend_ads" campaign ready for the screen's orientation (its id moves to the
+    // end of the list), or null.
+    std::shared_ptr<SelfAdCampaign> GetRecommendCampaign();
+    // The self-promotion store's next ready campaign for the screen's orientation, or null.
+    std::shared_ptr<SelfAdCampaign> GetQuitSelfAdCampaign();
+    // Shows the campaign of that id full-screen through the self-promotion adapter.
     void ShowInterstitial(const std::string& campaign, const std::string& tracking);
+    // The screen is taller than wide (without an engine: the orientation the game gave).
+    bool IsScreenPortrait() const;
     // Runs `callback` after `delay` seconds of game time (on the main loop).
     void DelayCallback(float delay, std::function<void()> callback);
     void SetAdBreakItemCallback(AdBreakItemCallback callback) { adBreakItemCallback = std::move(callback); }

@@ -16,6 +16,10 @@ namespace Kz {
 #define SOL_PRODUCT_NAME "Solitaire"
 #endif
 
+#ifndef SOL_APP_PACKAGE
+#define SOL_APP_PACKAGE "com.kzgames.klondike.solitaire"
+#endif
+
 struct Version {
     // The app's own version (the build setting SOL_APP_VERSION); "skip_version" is compared with it.
     static constexpr const char* APP_VERSION = SOL_APP_VERSION;
@@ -23,6 +27,9 @@ struct Version {
     // The app's product name (the build setting SOL_PRODUCT_NAME); the reminders' title.
     static constexpr const char* PRODUCT_NAME = SOL_PRODUCT_NAME;
     static std::string ProductName() { return PRODUCT_NAME; }
+    // The app's package name (the build setting SOL_APP_PACKAGE); self-promotion never promotes it.
+    static constexpr const char* APP_PACKAGE = SOL_APP_PACKAGE;
+    static std::string PackageName() { return APP_PACKAGE; }
     static constexpr const char* ADSDK_VERSION = "3070";
     static constexpr const char* TAG = "[Kz.Ads]";
     // "[3070] "

@@ -37,7 +37,7 @@ TEST(ScenarioRate, AdAfterRateHoldsAdsBackUntilARating) {
         const char* service;
         Json opened;
     } cases[] = {
-        {"rate 5", "", Json::array({"market://details?id=com.quen.klondike"})},
+        {"rate 5", "", Json::array({"market://details?id=com.kzgames.klondike.solitaire"})},
         {"rate 3", "", Json::array()},
         {"rate 5", "service android.packageName \"\"\n", Json::array()},
     };

@@ -33,7 +33,10 @@ public:
     // `configLines` are "key,note,value" lines of the local defaults; every format is switched on
     // and the retries are 5 x 5 s unless a test changes the fields.
     explicit AdsEnv(const std::string& servicesJson, const std::string& configLines = "admobm_ids,ids," + kIds)
-        : env(SvcTest::FreshDir("ads"), servicesJson) {
+        : AdsEnv(SvcTest::FreshDir("ads"), servicesJson, configLines) {}
+    // The same on a given folder: a second one on it is the next run of the app.
+    AdsEnv(const std::filesystem::path& root, const std::string& servicesJson, const std::string& configLines)
+        : env(root, servicesJson) {
         remote = std::make_shared<Kz::DefaultConfig>();
         remote->InitFromText("key,note,value\n" + configLines + "\n");
         Kz::AdConfig& c = Kz::AdConfig::Instance();
