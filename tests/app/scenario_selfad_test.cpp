@@ -25,6 +25,8 @@ const std::string kOwn = SOL_APP_PACKAGE;
 // The shipped remote configuration with `changes` merged over it, served from the data folder.
 void RemoteConfig(const fs::path& dir, const Json& changes) {
     Json config = Json::parse(TestSupport::ReadFile(fs::path(SOL_ASSETS_DIR) / "remote_config.json"));
+    // The new players' extra placements would take the first break in play from the adapters here.
+    config["admob_extra_config"] = "{}";
     config.merge_patch(changes);
     std::ofstream(dir / "remote_config.json") << config.dump();
 }
