@@ -18,6 +18,7 @@
 #include "app/ScriptScreens.h"
 #include "app/ScriptScreensB.h"
 #include "app/ScriptServices.h"
+#include "app/ScriptWinnable.h"
 #include "data/EventManager.h"
 #include "data/LevelManager.h"
 #include "data/MsgType.h"
@@ -335,6 +336,7 @@ int Application::Run() {
     AddRectsDump(driver_);
     AddServiceCommands(driver_);
     AddAdDumpFields(driver_);
+    AddWinnableCommands(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

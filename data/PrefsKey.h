@@ -49,6 +49,9 @@ struct PrefsKey {
     static constexpr const char* Setting_Music = "Setting_Music";
     static constexpr const char* Setting_Notification = "Setting_Notification";
 
+    // Whether the game says when it can no longer be won (int 1 on, 0 off; on by default).
+    static constexpr const char* Setting_WinnableNotice = "Setting_WinnableNotice";
+
     // "Player_Daily_Month_<year>_<month>", both plain decimal: March 2025 is
     // "Player_Daily_Month_2025_3".
     static std::string DailyMonthKey(std::int32_t year, std::int32_t month);

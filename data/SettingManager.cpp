@@ -51,4 +51,9 @@ void SettingManager::SetScreenOrientation(std::int32_t value) {
 
 void SettingManager::SetBackdropId(std::string_view id) { KzPlayerPrefs::SaveString(PrefsKey::Setting_Backdrop, id); }
 
+bool SettingManager::IsWinnableNotice() const {
+    return KzPlayerPrefs::GetBool(PrefsKey::Setting_WinnableNotice, kDefaultWinnableNotice);
+}
+void SettingManager::SetWinnableNotice(bool value) { KzPlayerPrefs::SaveBool(PrefsKey::Setting_WinnableNotice, value); }
+
 }  // namespace Quen

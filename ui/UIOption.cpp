@@ -58,6 +58,9 @@ void UIOption::Init() {
     privacyRow = root.Find("Panel/Privacy");
     if (Eng::Node* n = root.Find("Panel/Privacy/PrivacyButton")) privacyButton = n->GetComponent<Eng::Button>();
     giftIcon = root.Find("Panel/GiftIcon");
+    winnableRow = root.Find("Panel/Winnable");
+    winnableOnToggle = ToggleAt(root, "Panel/Winnable/Switch/WinnableOnToggle");
+    winnableOffToggle = ToggleAt(root, "Panel/Winnable/Switch/WinnableOffToggle");
 
     if (draw1Toggle) draw1Toggle->onValueChanged.Add([this](bool v) { OnDraw1Changed(v); });
     if (leftToggle) leftToggle->onValueChanged.Add([this](bool v) { OnLeftChanged(v); });
@@ -67,6 +70,7 @@ void UIOption::Init() {
     if (languageButton) languageButton->onClick.Add([this] { OnLanguageClick(); });
     if (statisticsButton) statisticsButton->onClick.Add([this] { OnStatisticsClick(); });
     if (privacyButton) privacyButton->onClick.Add([this] { OnPrivacyClick(); });
+    if (winnableOnToggle) winnableOnToggle->onValueChanged.Add([this](bool v) { OnWinnableChanged(v); });
 
     Eng::NodeRef self(GetNode());
     I18NManager::Instance().HandleLocalizationChanged([self, this] {
@@ -82,6 +86,7 @@ void UIOption::Refresh() {
     SetPair(musicOnToggle, musicOffToggle, settings.IsMusicOn());
     SetPair(soundOnToggle, soundOffToggle, settings.IsPlaySound());
     SetPair(ntfOnToggle, ntfOffToggle, settings.IsNtfOn());
+    SetPair(winnableOnToggle, winnableOffToggle, settings.IsWinnableNotice());
     ShowLanguageName();
     // Self-promotion seam: UIGiftIcon::ShowAdIcon() on `giftIcon` once the self-promotion kit
     // exists.
@@ -96,17 +101,27 @@ void UIOption::Layout() {
     // Portrait stacks the rows, label left and control right; landscape splits them into two
     // columns of three, each label over its control (the template's landscape blocks).
     Eng::Template::Orient(node(), isLandscape);
-    // The privacy row takes one row more: the panel grows by it, the rows above move up and the
-    // statistics button down, so the template's spacing stays.
+    // The rows under the others (the winnable row always, the privacy row where a consent choice is
+    // required) take one row each: the panel grows by them, the rows above move up and the
+    // statistics button down, so the template's spacing stays. The template places each as if it
+    // were the only one.
     const bool privacy = privacyRow && KitSeam::Instance().IsPrivacyChoiceRequired();
     if (privacyRow) privacyRow->SetActive(privacy);
-    if (privacy && uiPanel) {
-        const float extra = isLandscape ? 105.f : 95.f;
+    const int added = (privacy ? 1 : 0) + (winnableRow ? 1 : 0);
+    if (added > 0 && uiPanel) {
+        const float step = isLandscape ? 105.f : 95.f;
+        const float extra = step * static_cast<float>(added);
         uiPanel->SetSizeDelta(uiPanel->SizeDelta() + Eng::Vec2{0, extra});
         for (const char* path : {"TopBar", "Rows"})
             if (Eng::Node* n = uiPanel->Find(path)) n->SetAnchoredPosition(n->AnchoredPosition() + Eng::Vec2{0, extra / 2});
         if (Eng::Node* n = uiPanel->Find("StatisticsButton"))
             n->SetAnchoredPosition(n->AnchoredPosition() - Eng::Vec2{0, extra / 2});
+        // With both, the winnable row comes first and the privacy row one step lower.
+        const float shift = (extra - step) / 2;
+        if (winnableRow) winnableRow->SetAnchoredPosition(winnableRow->AnchoredPosition() + Eng::Vec2{0, shift});
+        if (privacy)
+            privacyRow->SetAnchoredPosition(privacyRow->AnchoredPosition() +
+                                            Eng::Vec2{0, shift - (winnableRow ? step : 0.f)});
     }
     if (uiPanel) FitDialogPanel(uiPanel, uiPanel->SizeDelta(), isLandscape, true);
 }
@@ -141,6 +156,8 @@ void UIOption::OnLanguageClick() {
 void UIOption::OnStatisticsClick() {
     if (UIManager* ui = UIManager::Instance()) ui->Show(Templates::kUIStatistics);
 }
+
+void UIOption::OnWinnableChanged(bool value) { SettingManager::Instance().SetWinnableNotice(value); }
 
 void UIOption::OnPrivacyClick() {
     if (auto& show = KitSeam::Instance().showPrivacyChoices) show();

@@ -1,9 +1,11 @@
 #pragma once
 // UIOption is the settings dialog: draw one or three, left or right hand, music, sound and
 // notifications, each as a pair of exclusive switches, plus the language and statistics
-// dialogs, and, where a consent choice is required, a privacy row that reopens the consent form. Every change is stored at once through SettingManager, and the screens that care are
-// told by message (music, hand). Only the first switch of each pair is listened to; its partner
-// follows through the pair's exclusivity.
+// dialogs, a row that says whether the game tells when it can no longer be won, and, where a
+// consent choice is required, a privacy row that reopens the consent form. Every change is stored
+// at once through SettingManager, and the screens that care are told by message (music, hand).
+// Only the first switch of each pair is listened to; its partner follows through the pair's
+// exclusivity.
 //
 // Opening sets every pair from the settings; a pair that changes that way stores its (same)
 // value again and posts its message, as a player's tap would.
@@ -43,6 +45,8 @@ public:
         "Panel/Rows/Language/LanguageButton/Value",
         "Panel/StatisticsButton",
         "Panel/Privacy/PrivacyButton",
+        "Panel/Winnable/Switch/WinnableOnToggle",
+        "Panel/Winnable/Switch/WinnableOffToggle",
     };
 
     Eng::Toggle* draw1Toggle = nullptr;
@@ -62,6 +66,10 @@ public:
     Eng::Node* privacyRow = nullptr;
     Eng::Button* privacyButton = nullptr;
     Eng::Node* giftIcon = nullptr;  // "Panel/GiftIcon"; the template has none yet
+    // "Tell me when a game can't be won": a row of its own under the others.
+    Eng::Node* winnableRow = nullptr;
+    Eng::Toggle* winnableOnToggle = nullptr;
+    Eng::Toggle* winnableOffToggle = nullptr;
 
     UIMode GetUIMode() const override { return UIMode::HideOther; }
     void Init() override;
@@ -76,6 +84,7 @@ public:
     void OnLanguageClick();
     void OnStatisticsClick();
     void OnPrivacyClick();
+    void OnWinnableChanged(bool value);
 
 private:
     void ShowLanguageName();
