@@ -1,7 +1,11 @@
 #include "app/ScriptWinnable.h"
 
 #include "app/ScriptDriver.h"
+#include "engine/Button.h"
+#include "engine/Node.h"
 #include "play/WinnableWatch.h"
+#include "ui/UIManager.h"
+#include "ui/UINoMoreMove.h"
 
 namespace App {
 
@@ -25,7 +29,13 @@ void AddWinnableCommands(ScriptDriver& d) {
         if (!watch) return nullptr;
         nlohmann::json entries = nlohmann::json::array();
         for (const auto& e : watch->Entries()) entries.push_back({{"depth", e.depth}, {"verdict", e.verdict}});
+        const Quen::UIManager* ui = Quen::UIManager::Instance();
+        const auto* stuck =
+            ui ? dynamic_cast<const Quen::UINoMoreMove*>(ui->FindView(Quen::UINoMoreMove::kTemplate)) : nullptr;
+        const bool offered = stuck && stuck->IsActive() && stuck->winnableButton &&
+                             stuck->winnableButton->GetNode()->ActiveInHierarchy();
         return {{"state", Quen::WinnableWatch::StateName(watch->Current())},
+                {"dialogOffersUndo", offered},
                 {"asked", watch->Asked()},
                 {"undos", watch->UndosToWinnable()},
                 {"entries", entries}};

@@ -218,7 +218,8 @@ void WinnableWatch::TellIfLost() {
     UIToast::Show(I18NManager::Instance().Localize("winnable.lost"), kToastSeconds);
     // A dead end already told has its dialog open: it says it too.
     if (UIManager* ui = UIManager::Instance())
-        if (auto* dialog = ui->GetUIView<UINoMoreMove>(); dialog && dialog->IsActive() && !dialog->IsClosing())
+        if (auto* dialog = dynamic_cast<UINoMoreMove*>(ui->FindView(UINoMoreMove::kTemplate));
+            dialog && dialog->IsActive() && !dialog->IsClosing())
             dialog->ShowCannotWin([] {
                 if (WinnableWatch* w = WinnableWatch::Instance()) w->UndoToWinnable();
             });
