@@ -60,6 +60,11 @@ uint64_t WinnableWorker::Started() const {
     return started_;
 }
 
+uint64_t WinnableWorker::Cancelled() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return cancelled_;
+}
+
 void WinnableWorker::Loop() {
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
@@ -80,6 +85,7 @@ void WinnableWorker::Loop() {
 
         lock.lock();
         searching_ = false;
+        if (r.stats.cancelled) ++cancelled_;
         if (id == newest_ && !r.stats.cancelled) answer_ = Answer{id, r.verdict, r.stats};
         if (!waiting_) idleCv_.notify_all();
     }

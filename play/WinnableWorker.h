@@ -43,8 +43,9 @@ public:
     // true when idle. For scripted runs and tests, which need the answer at a known frame.
     bool WaitIdle(double seconds);
 
-    // Searches started and answers given since creation (cancelled ones included).
+    // Searches started since creation, and those of them a newer question or Cancel stopped.
     uint64_t Started() const;
+    uint64_t Cancelled() const;
 
 private:
     void Loop();
@@ -60,6 +61,7 @@ private:
     bool searching_ = false;
     bool stop_ = false;
     uint64_t started_ = 0;
+    uint64_t cancelled_ = 0;
     std::atomic<bool> cancel_{false};
     std::thread thread_;  // last: started after every other member exists
 };

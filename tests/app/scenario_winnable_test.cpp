@@ -17,10 +17,10 @@ namespace {
 const char* kDeck =
     "48,23,40,50,37,11,16,28,46,20,38,45,18,42,7,26,47,43,39,14,21,9,1,3,41,34,15,4,30,10,13,35,36,33,44,0,27,"
     "32,5,8,51,31,19,12,2,49,29,22,25,6,17,24";
-// Winnable after these: the jack of diamonds onto the queen of spades, the first triple's ace of
-// clubs to a foundation.
+// Winnable after these: the jack of spades onto pile 0, the ace of diamonds from the second triple
+// to a foundation.
 const char* kToWinnable = "move T:4-4-0\nsettle\nstock\nsettle\nstock\nsettle\nmove T:11-0-7\nsettle\n";
-// The two of spades from the waste onto the three of hearts: no way to win from there.
+// The two of hearts from the waste onto pile 1: no way to win from there.
 const char* kLosingMove = "move T:11-0-1\n";
 
 std::filesystem::path Folder(const std::string& name, bool on) {
