@@ -3,9 +3,13 @@
 // no frame, so the game time at which the message shows is the same on any machine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 
+#include "engine/sdl/SdlPlatform.h"
 #include "tests/app/GameRunner.h"
+#include "tests/app/ScreenCompare.h"
 
 using TestSupport::FreshDir;
 using TestSupport::GameRun;
@@ -108,6 +112,51 @@ TEST(WinnableScenario, AResumedGameIsAskedAgainAndClaimsNoWayBackItDoesNotKnow) 
     // No winnable position of this history is known after the restart: nothing is offered.
     EXPECT_EQ(d["winnable"]["undos"], -1);
     EXPECT_EQ(d["toast"], nullptr);
+}
+
+// The message over the table and the dialog with its button, in both orientations, against their
+// references (SOL_UPDATE_SCREENSHOTS=1 rewrites them).
+void CheckShot(const std::filesystem::path& shot) {
+    namespace fs = std::filesystem;
+    TestSupport::RgbaImage render;
+    ASSERT_TRUE(Eng::ReadPngRgba(shot.string(), render.px, render.w, render.h)) << shot;
+    const fs::path ref = fs::path(SOL_TEST_DATA_DIR) / "screens" / shot.filename();
+    TestSupport::RgbaImage small = TestSupport::HalfSize(render);
+    const char* update = std::getenv("SOL_UPDATE_SCREENSHOTS");
+    if (update && std::string(update) == "1") {
+        EXPECT_TRUE(Eng::WritePngRgba(ref.string(), small.px, small.w, small.h)) << ref;
+        std::cout << "[ reference  ] " << ref.string() << std::endl;
+        return;
+    }
+    TestSupport::RgbaImage want;
+    ASSERT_TRUE(Eng::ReadPngRgba(ref.string(), want.px, want.w, want.h)) << "no reference " << ref;
+    const TestSupport::ScreenTolerance tolerance;
+    TestSupport::ScreenDiff diff = TestSupport::CompareScreens(small, want, tolerance);
+    ASSERT_FALSE(diff.sizeMismatch) << shot;
+    EXPECT_TRUE(diff.Passes(tolerance)) << shot.filename().string() << " differs from its reference: "
+                                        << TestSupport::Describe(diff);
+}
+
+TEST(WinnableScenario, TheMessageAndItsButtonOnScreen) {
+    for (const char* orientation : {"portrait", "landscape"}) {
+        SCOPED_TRACE(orientation);
+        const bool landscape = std::string(orientation) == "landscape";
+        auto dir = TestSupport::FolderAfterFirstRun(
+            std::string("winnable-shots-") + orientation,
+            std::string("pref Player_PlayTime 1\npref Setting_Difficulty 3\npref Setting_Orientation ") +
+                (landscape ? "1" : "0") + "\n");
+        const std::string toast = (dir / (std::string("winnable_toast_") + orientation + ".png")).string();
+        const std::string dialog = (dir / (std::string("winnable_dialog_") + orientation + ".png")).string();
+        std::string script = Start() + kToWinnable + "question\n" + kLosingMove + "question\n";
+        script += "wait 0.5\nscreenshot " + toast + "\ndump\nwait 3\nhint\nsettle\nscreenshot " + dialog + "\ndump\nquit\n";
+        GameRun run = RunGame(dir, script, landscape ? TestSupport::SizeArgs(1280, 720) : TestSupport::SizeArgs(720, 1280));
+        ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
+        ASSERT_EQ(run.dumps.size(), 2u);
+        EXPECT_EQ(run.dumps[0]["toast"], "This game can no longer be won.");
+        EXPECT_TRUE(run.dumps[1]["winnable"]["dialogOffersUndo"]);
+        CheckShot(toast);
+        CheckShot(dialog);
+    }
 }
 
 }  // namespace
