@@ -255,11 +255,13 @@ bool WinnableWatch::UndoToWinnable() {
 
 Eng::Task WinnableWatch::UndoSequence(int32_t targetDepth) {
     // One undo at a time, each once the cards of the one before have landed: the same undo a
-    // player's button makes, at the same cost.
+    // player's button makes, at the same cost. A move the player makes meanwhile ends it.
+    int32_t expected = -1;
     for (;;) {
         auto& reg = ShareData::Get();
         const GameManager* gm = GameManager::Instance();
         if (!reg.recordList || !gm || !gm->gameController) break;
+        if (expected >= 0 && reg.recordList->Count() != expected) break;
         if (reg.recordList->Count() <= targetDepth) break;
         if (gm->gameController->IsCardMoving() || (reg.currentGame && reg.currentGame->isAutoPlay)) {
             co_await Eng::NextFrame();
@@ -267,8 +269,9 @@ Eng::Task WinnableWatch::UndoSequence(int32_t targetDepth) {
         }
         const int32_t before = reg.recordList->Count();
         EventManager::Instance().PostMessage(MsgType::UI_Menu_Undo);
-        co_await Eng::NextFrame();
         if (reg.recordList->Count() >= before) break;  // the undo was refused: stop rather than loop
+        expected = reg.recordList->Count();
+        co_await Eng::NextFrame();
     }
     undoing_ = 0;
 }
