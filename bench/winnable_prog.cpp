@@ -2,7 +2,8 @@
 // (1 s, a 32 MB seen-position table), on the tables met every tenth move along library games (their
 // stored solutions replayed on the game's table) and on random deals at their start. Prints the
 // share decided within the budget, median and 95th-percentile time, and the process's peak memory
-// (the search is all it does, so that is the worker's peak). Usage:
+// after the random deals, before the libraries are read (the search is all it has done by then, so
+// that is the worker's peak). Usage:
 //   bench_winnable_prog [--games N] [--deals N] [--every M] [--seconds S] [--seed SEED]
 // (defaults: 1,000 games split over both draw counts, 1,000 deals per draw count, every 10th move,
 // 1 s, seed 20261225).
@@ -114,6 +115,22 @@ int main(int argc, char** argv) {
     budget.maxTableBytes = size_t(32) << 20;  // the game's worker
 
     Tally all;
+    auto merge = [&all](const Tally& t) {
+        for (double x : t.times) all.times.push_back(x);
+        all.solved += t.solved;
+        all.lost += t.lost;
+        all.undecided += t.undecided;
+    };
+    // Random deals first: nothing else is loaded yet, so the peak memory after them is the search's.
+    for (int draw : {1, 3}) {
+        Tally r;
+        for (int i = 0; i < deals; ++i) r.Add(Klon::Search(Dealt(Deals::shuffledDeal(seed, uint64_t(i)), draw), budget));
+        r.Print(draw == 1 ? "random deals, draw 1" : "random deals, draw 3");
+        merge(r);
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("peak memory of the searches %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     for (int draw : {1, 3}) {
         const std::string path =
             std::string(SOL_SOURCE_DIR) + "/tools/deals/data/klondlike_" + std::to_string(draw) + ".txt";
@@ -135,27 +152,14 @@ int main(int argc, char** argv) {
             const auto moves = d.at("moves").get<std::vector<std::string>>();
             ReplayCheck::Table table(deal, draw);
             for (size_t m = 0; m < moves.size(); ++m) {
-                if (m % size_t(every) == 0) {
-                    Klon::SearchResult r = Klon::Search(PositionOf(table, draw), budget);
-                    t.Add(r);
-                    all.Add(r);
-                }
+                if (m % size_t(every) == 0) t.Add(Klon::Search(PositionOf(table, draw), budget));
                 std::string why;
                 if (!table.play(moves[m], why)) break;
             }
         }
         t.Print(draw == 1 ? "library games, draw 1" : "library games, draw 3");
-        Tally r;
-        for (int i = 0; i < deals; ++i) r.Add(Klon::Search(Dealt(Deals::shuffledDeal(seed, uint64_t(i)), draw), budget));
-        r.Print(draw == 1 ? "random deals, draw 1" : "random deals, draw 3");
-        for (double x : r.times) all.times.push_back(x);
-        all.solved += r.solved;
-        all.lost += r.lost;
-        all.undecided += r.undecided;
+        merge(t);
     }
     all.Print("all questions");
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("peak memory %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     return 0;
 }
