@@ -79,6 +79,23 @@ TEST(WinnableScenario, ALosingMoveIsToldAndUndoneToTheExactLastWinnableTable) {
     EXPECT_EQ(back["winnable"]["asked"], lost["winnable"]["asked"]);
 }
 
+TEST(WinnableScenario, AQuickPlayerStillGetsTheLastWinnableMoveNotAnOlderOne) {
+    // No answer is awaited between the moves, so the questions of the positions on the way may be cut
+    // short; once the table is lost the watch asks them again, newest first.
+    auto dir = Folder("winnable-quick", true);
+    std::string script = Start() + kToWinnable + kLosingMove;
+    for (int i = 0; i < 6; ++i) script += "question\n";
+    script += "dump\nquit\n";
+    GameRun run = RunGame(dir, script);
+    ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
+    ASSERT_EQ(run.dumps.size(), 1u);
+    const Json& d = run.dumps[0]["winnable"];
+    EXPECT_EQ(d["state"], "lost");
+    EXPECT_EQ(d["undos"], 1);
+    EXPECT_EQ(d["entries"][4]["verdict"], "winnable");
+    EXPECT_EQ(run.dumps[0]["toast"], "This game can no longer be won.");
+}
+
 TEST(WinnableScenario, WithTheSettingOffNothingIsAskedOrTold) {
     // Off from the start, and switched off in the options in the middle of a game.
     for (bool fromOptions : {false, true}) {
