@@ -21,6 +21,7 @@
 #include "app/ScriptScreensB.h"
 #include "app/ScriptSelfAd.h"
 #include "app/ScriptServices.h"
+#include "app/ScriptWinnable.h"
 #include "data/EventManager.h"
 #include "data/LevelManager.h"
 #include "data/MsgType.h"
@@ -352,6 +353,7 @@ int Application::Run() {
     AddNotifyCommands(driver_);
     AddRateCommands(driver_);
     AddSelfAdScript(driver_);
+    AddWinnableCommands(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

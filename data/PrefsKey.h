@@ -52,6 +52,8 @@ struct PrefsKey {
     // Card faces that read more easily: each suit its own ink, a larger index.
     static constexpr const char* Setting_FourColour = "Setting_FourColour";
     static constexpr const char* Setting_LargeFaces = "Setting_LargeFaces";
+    // Whether the game says when it can no longer be won (int 1 on, 0 off; on by default).
+    static constexpr const char* Setting_WinnableNotice = "Setting_WinnableNotice";
 
     // "Player_Daily_Month_<year>_<month>", both plain decimal: March 2025 is
     // "Player_Daily_Month_2025_3".

@@ -60,5 +60,9 @@ bool SettingManager::IsLargeFaces() const {
     return KzPlayerPrefs::GetBool(PrefsKey::Setting_LargeFaces, kDefaultLargeFaces);
 }
 void SettingManager::SetLargeFaces(bool value) { KzPlayerPrefs::SaveBool(PrefsKey::Setting_LargeFaces, value); }
+bool SettingManager::IsWinnableNotice() const {
+    return KzPlayerPrefs::GetBool(PrefsKey::Setting_WinnableNotice, kDefaultWinnableNotice);
+}
+void SettingManager::SetWinnableNotice(bool value) { KzPlayerPrefs::SaveBool(PrefsKey::Setting_WinnableNotice, value); }
 
 }  // namespace Quen

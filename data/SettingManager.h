@@ -66,6 +66,11 @@ public:
     // Always empty: the supported languages belong to the localization manager.
     const std::vector<std::string>& GetLanguageList() const { return languageList_; }
 
+    // Tell the player when the game on the table can no longer be won; off, nothing is computed.
+    static constexpr bool kDefaultWinnableNotice = true;
+    bool IsWinnableNotice() const;
+    void SetWinnableNotice(bool value);
+
 private:
     std::vector<std::string> languageList_;
 };

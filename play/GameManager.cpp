@@ -26,6 +26,7 @@
 #include "play/GameSaveHelper.h"
 #include "play/QuTools.h"
 #include "play/WinCelebration.h"
+#include "play/WinnableWatch.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
@@ -161,6 +162,8 @@ void GameManager::StartUp() {
     AddListener();
     // 11. The ad kit.
     SetupAdSdk();
+    // The question whether the game can still be won follows the table from here on.
+    if (!node().GetComponent<WinnableWatch>()) node().AddComponent<WinnableWatch>();
 
     // Without a loading screen nobody else asks for a new player's first game (or for the deal
     // that replaces a game that could not be resumed).
@@ -472,6 +475,22 @@ void GameManager::HandleEventUndo() {
 
 void GameManager::HandleEventHint() {
     if (!gameController) return;
+    // A game proved lost gets no hint that leads on: the dialog says it can no longer be won and
+    // offers the way back to the last winnable move.
+    if (WinnableWatch* watch = WinnableWatch::Instance(); watch && watch->CanUndoToWinnable()) {
+        GameLogic* logic = ShareData::Get().gameLogic;
+        if (logic && logic->GetGameState() == GameState::Playing && !gameController->IsUpdateGamePlay()) {
+            gameController->StopAllHint();
+            UDNoMoreMove data;
+            data.canUseMagicWand = false;
+            data.style = UINoMoreMove::StyleNoMoreMove;
+            data.undoToWinnable = [] {
+                if (WinnableWatch* w = WinnableWatch::Instance()) w->UndoToWinnable();
+            };
+            UINoMoreMove::Show(data);
+            return;
+        }
+    }
     // The dialog told the player once this game; later hints in the same dead end say it again
     // instead of pointing at a stock that brings up nothing that fits.
     auto& reg = ShareData::Get();
@@ -603,6 +622,10 @@ void GameManager::CheckNoMoreMove() {
     UDNoMoreMove data;
     data.canUseMagicWand = gameController->FindMagicMove().has_value();
     data.style = UINoMoreMove::StyleNoMoreMove;
+    if (WinnableWatch* watch = WinnableWatch::Instance(); watch && watch->CanUndoToWinnable())
+        data.undoToWinnable = [] {
+            if (WinnableWatch* w = WinnableWatch::Instance()) w->UndoToWinnable();
+        };
     logic->AddShowNoMoreMoveCount();
     UINoMoreMove::Show(data);
 }

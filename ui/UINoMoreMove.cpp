@@ -51,10 +51,12 @@ void UINoMoreMove::Init() {
     undoButton = ButtonAt(root, "Box/UndoButton");
     closeButton = ButtonAt(root, "Box/CloseButton");
     newGameButton = ButtonAt(root, "Box/NewGameButton");
+    winnableButton = ButtonAt(root, "Box/WinnableButton");
     if (videoGetButton) videoGetButton->onClick.Add([this] { OnVideoClick(); });
     if (useGetButton) useGetButton->onClick.Add([this] { OnUseClick(); });
     if (newGameButton) newGameButton->onClick.Add([this] { OnNewGameClick(); });
     if (undoButton) undoButton->onClick.Add([this] { OnUndoClick(); });
+    if (winnableButton) winnableButton->onClick.Add([this] { OnWinnableClick(); });
     if (closeButton) closeButton->onClick.Add([this] { Hide(); });
     I18NManager::Instance().ApplyFonts(GetNode());
 }
@@ -67,20 +69,42 @@ void UINoMoreMove::Refresh() {
         else if (d->style == StyleNoMoreMove) titleText->SetKey("title.nomoremove");
     }
     canUseMagicWand = d->canUseMagicWand;
+    undoToWinnable_ = d->undoToWinnable;
+    ShowButtons();
+    const RecordList* history = ShareData::Get().recordList;
+    const bool canUndo = history && !history->records.empty();
+    if (undoButton) undoButton->SetInteractable(canUndo);
+    DimContent(undoButton, canUndo);
+    Layout();
+}
+
+void UINoMoreMove::ShowButtons() {
+    const bool lost = undoToWinnable_ != nullptr && winnableButton;
     const bool ready = KitSeam::Instance().IsVideoReady();
-    const bool videoOn = canUseMagicWand && ready;
+    const bool videoOn = !lost && canUseMagicWand && ready;
     // A button that can do nothing is not offered at all; the message says why.
     if (videoGetButton) {
         videoGetButton->SetInteractable(videoOn);
         videoGetButton->GetNode()->SetActive(videoOn);
     }
-    videoShown_ = videoOn;
-    if (messageText_)
-        messageText_->SetKey(!canUseMagicWand ? "nomoremove.nomagic" : (ready ? "nomoremove.offer" : "nomoremove.novideo"));
-    const RecordList* history = ShareData::Get().recordList;
-    const bool canUndo = history && !history->records.empty();
-    if (undoButton) undoButton->SetInteractable(canUndo);
-    DimContent(undoButton, canUndo);
+    if (winnableButton) {
+        winnableButton->SetInteractable(lost);
+        winnableButton->GetNode()->SetActive(lost);
+    }
+    videoShown_ = videoOn || lost;
+    if (lost && titleText) titleText->SetKey("winnable.title");
+    if (messageText_) {
+        if (lost)
+            messageText_->SetKey("winnable.lost");
+        else
+            messageText_->SetKey(!canUseMagicWand ? "nomoremove.nomagic"
+                                                  : (ready ? "nomoremove.offer" : "nomoremove.novideo"));
+    }
+}
+
+void UINoMoreMove::ShowCannotWin(std::function<void()> undo) {
+    undoToWinnable_ = std::move(undo);
+    ShowButtons();
     Layout();
 }
 
@@ -156,6 +180,13 @@ void UINoMoreMove::OnUndoClick() {
     if (IsClosing()) return;
     // The game takes the move back and charges it as any undo.
     EventManager::Instance().PostMessage(MsgType::UI_Menu_Undo);
+    Hide();
+}
+
+void UINoMoreMove::OnWinnableClick() {
+    if (IsClosing() || !undoToWinnable_) return;
+    // The game takes the moves back one by one, each charged as any undo.
+    undoToWinnable_();
     Hide();
 }
 

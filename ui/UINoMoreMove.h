@@ -7,7 +7,9 @@
 //
 // The video button is shown (and enabled) only while a magic move exists and the ad kit has a
 // rewarded video ready; without it the message takes its room. The undo button takes back the last
-// move at the usual cost and closes the dialog. A pop-up view on the back stack. Main thread only.
+// move at the usual cost and closes the dialog. When the game is proved lost, the message says it
+// can no longer be won and the button in the video button's place goes back to the last winnable
+// move (the wand would only prolong a lost game). A pop-up view on the back stack. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -38,6 +40,7 @@ public:
         "Box/UndoButton",
         "Box/CloseButton",
         "Box/NewGameButton",
+        "Box/WinnableButton",
     };
     static constexpr const char* kTemplate = Templates::kUINoMoreMoveVideoGet;
     static constexpr std::int32_t StyleNoMoreMove = 1;
@@ -49,6 +52,7 @@ public:
     Eng::Button* undoButton = nullptr;      // "Box/UndoButton"
     Eng::Button* closeButton = nullptr;     // "Box/CloseButton"
     Eng::Button* newGameButton = nullptr;   // "Box/NewGameButton"
+    Eng::Button* winnableButton = nullptr;  // "Box/WinnableButton": back to the last winnable move
     Eng::Animator* uiAnimation = nullptr;   // on the root
     Eng::Node* messageBoxTrans = nullptr;   // "Box"
     Eng::Text* titleText = nullptr;         // "Box/Title"
@@ -65,18 +69,23 @@ public:
     void Hide() override;
 
     bool IsClosing() const;
+    // The game has just been proved lost while the dialog is open: it says so and offers `undo`.
+    void ShowCannotWin(std::function<void()> undo);
 
 private:
     void OnVideoClick();
     void OnUseClick();
     void OnNewGameClick();
     void OnUndoClick();
+    void OnWinnableClick();
+    void ShowButtons();
     void PlaceMessage();
     void OnVideoDone();
     Eng::Task CloseAfterAnimation();
 
     Eng::Text* messageText_ = nullptr;  // "Box/Message"
     bool videoShown_ = true;
+    std::function<void()> undoToWinnable_;
     bool waitingForVideo_ = false;
     Eng::TaskRunner runner_;
     Eng::TaskId closing_ = 0;

@@ -68,6 +68,8 @@ void UIOption::Init() {
     largeFacesOffToggle = ToggleAt(root, rows + "LargeFaces/Switch/LargeFacesOffToggle");
     if (fourColourOnToggle) fourColourOnToggle->onValueChanged.Add([this](bool v) { OnFourColourChanged(v); });
     if (largeFacesOnToggle) largeFacesOnToggle->onValueChanged.Add([this](bool v) { OnLargeFacesChanged(v); });
+    winnableOnToggle = ToggleAt(root, rows + "Winnable/Switch/WinnableOnToggle");
+    winnableOffToggle = ToggleAt(root, rows + "Winnable/Switch/WinnableOffToggle");
 
     if (draw1Toggle) draw1Toggle->onValueChanged.Add([this](bool v) { OnDraw1Changed(v); });
     if (leftToggle) leftToggle->onValueChanged.Add([this](bool v) { OnLeftChanged(v); });
@@ -77,6 +79,7 @@ void UIOption::Init() {
     if (languageButton) languageButton->onClick.Add([this] { OnLanguageClick(); });
     if (statisticsButton) statisticsButton->onClick.Add([this] { OnStatisticsClick(); });
     if (privacyButton) privacyButton->onClick.Add([this] { OnPrivacyClick(); });
+    if (winnableOnToggle) winnableOnToggle->onValueChanged.Add([this](bool v) { OnWinnableChanged(v); });
 
     Eng::NodeRef self(GetNode());
     I18NManager::Instance().HandleLocalizationChanged([self, this] {
@@ -94,6 +97,7 @@ void UIOption::Refresh() {
     SetPair(ntfOnToggle, ntfOffToggle, settings.IsNtfOn());
     SetPair(fourColourOnToggle, fourColourOffToggle, settings.IsFourColour());
     SetPair(largeFacesOnToggle, largeFacesOffToggle, settings.IsLargeFaces());
+    SetPair(winnableOnToggle, winnableOffToggle, settings.IsWinnableNotice());
     ShowLanguageName();
     if (UIGiftIcon* gift = GiftIconOf(giftIcon)) gift->ShowAdIcon();
 }
@@ -245,6 +249,8 @@ void UIOption::OnLargeFacesChanged(bool value) {
     // height: the table is laid out again, as after a change of hand.
     EventManager::Instance().PostMessage(MsgType::UI_Setting_LeftHand_Changed);
 }
+
+void UIOption::OnWinnableChanged(bool value) { SettingManager::Instance().SetWinnableNotice(value); }
 
 void UIOption::OnPrivacyClick() {
     if (auto& show = KitSeam::Instance().showPrivacyChoices) show();

@@ -1,9 +1,11 @@
 #pragma once
 // UIOption is the settings dialog: draw one or three, left or right hand, music, sound and
 // notifications, each as a pair of exclusive switches, plus the language and statistics
-// dialogs, and, where a consent choice is required, a privacy row that reopens the consent form. Every change is stored at once through SettingManager, and the screens that care are
-// told by message (music, hand). Only the first switch of each pair is listened to; its partner
-// follows through the pair's exclusivity.
+// dialogs, a row that says whether the game tells when it can no longer be won, and, where a
+// consent choice is required, a privacy row that reopens the consent form. Every change is stored
+// at once through SettingManager, and the screens that care are told by message (music, hand).
+// Only the first switch of each pair is listened to; its partner follows through the pair's
+// exclusivity.
 //
 // Opening sets every pair from the settings; a pair that changes that way stores its (same)
 // value again and posts its message, as a player's tap would.
@@ -47,6 +49,8 @@ public:
         "Panel/Rows/FourColour/Switch/FourColourOffToggle",
         "Panel/Rows/LargeFaces/Switch/LargeFacesOnToggle",
         "Panel/Rows/LargeFaces/Switch/LargeFacesOffToggle",
+        "Panel/Rows/Winnable/Switch/WinnableOnToggle",
+        "Panel/Rows/Winnable/Switch/WinnableOffToggle",
     };
 
     Eng::Toggle* draw1Toggle = nullptr;
@@ -71,6 +75,9 @@ public:
     Eng::Toggle* fourColourOffToggle = nullptr;
     Eng::Toggle* largeFacesOnToggle = nullptr;
     Eng::Toggle* largeFacesOffToggle = nullptr;
+    // "Tell me when a game can't be won".
+    Eng::Toggle* winnableOnToggle = nullptr;
+    Eng::Toggle* winnableOffToggle = nullptr;
 
     UIMode GetUIMode() const override { return UIMode::HideOther; }
     void Init() override;
@@ -87,6 +94,7 @@ public:
     void OnPrivacyClick();
     void OnFourColourChanged(bool value);
     void OnLargeFacesChanged(bool value);
+    void OnWinnableChanged(bool value);
 
 private:
     void ShowLanguageName();

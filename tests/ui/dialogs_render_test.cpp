@@ -76,6 +76,11 @@ const std::vector<Screen>& Screens() {
         {"UINoMoreMove-video", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(true, true); }},
         {"UINoMoreMove-novideo", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(true, false); }},
         {"UINoMoreMove-nomagic", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(false, true); }},
+        {"UINoMoreMove-lost", "UINoMoreMoveVideoGet",
+         [](Quen::UIManager&) {
+             Quen::KitSeam::Instance().videoReady = [] { return true; };
+             Quen::UINoMoreMove::Show({true, Quen::UINoMoreMove::StyleNoMoreMove, [] {}});
+         }},
         {"UIOption", "UIOption",
          [](Quen::UIManager& ui) {
              Quen::KitSeam::Instance().privacyChoiceRequired = nullptr;

@@ -3,13 +3,12 @@
 // until turned up, any face-up run may move, an empty pile takes only a king, foundation cards may
 // come back to the tableau, draw 1 or 3 with unlimited passes through the stock.
 //
-// The search is a depth-first search over positions with a table of seen positions, so a search
-// that ends without a win has exhausted every position and proves the deal unsolvable. Only sound
-// reductions are used; each one is argued where it is coded in Solver.cpp.
-//
-// A solver object is single-threaded; run one per thread.
+// The search itself is the game's (klondike/Solver.h), which starts from any position; this adds the
+// deal's layout, the shortening of a found plan and its writing in the game's move notation.
 
 #include "tools/deals/Deal.h"
+
+#include "klondike/Solver.h"
 
 #include <cstdint>
 #include <string>
@@ -17,32 +16,13 @@
 
 namespace Deals {
 
-enum class Verdict { Solved, Unsolvable, Undecided };
+using Klon::Budget;
+using Klon::FOUNDATION_DEST;
+using Klon::PlanStep;
+using Klon::SolveStats;
+using Klon::Verdict;
 
 const char* verdictName(Verdict v);
-
-// One step of a plan: `card`, with every card above it, goes to `dest` (0..6 a tableau pile,
-// FOUNDATION_DEST the foundation of its suit). Where the card lies follows from the position, so
-// stock touches are left to the notation writer.
-constexpr int FOUNDATION_DEST = 7;
-struct PlanStep {
-    uint8_t card;
-    uint8_t dest;
-};
-
-struct Budget {
-    double seconds = 2.0;
-    uint64_t maxNodes = 0;                  // 0: no node limit
-    size_t maxTableBytes = size_t(96) << 20;  // the seen-position table never grows past this
-};
-
-struct SolveStats {
-    uint64_t nodes = 0;        // positions expanded
-    uint64_t revisits = 0;     // moves that led to a position already seen
-    int maxDepth = 0;
-    double seconds = 0;
-    bool tableFull = false;
-};
 
 struct SolveResult {
     Verdict verdict = Verdict::Undecided;
