@@ -166,11 +166,12 @@ void UIOption::GrowForRows() {
     const bool twoColumns = count <= 8;
     const int perColumn = twoColumns ? 4 : 3;
     const float columnStep = twoColumns ? 380.f : 256.f, cellW = twoColumns ? 360.f : 248.f;
-    const float rowStep = twoColumns ? 92.f : 105.f, top = twoColumns ? 138.f : 110.f;
+    // Three columns are narrow: their labels take two lines, so their rows are taller.
+    const float rowStep = twoColumns ? 92.f : 122.f, top = twoColumns ? 138.f : 127.f;
     const float toggleStep = twoColumns ? 178.f : 124.f, toggleW = twoColumns ? 174.f : 120.f;
     const float firstColumn = -columnStep * static_cast<float>((count + perColumn - 1) / perColumn - 1) / 2;
-    if (twoColumns) {
-        const float extra = 4 * rowStep - 3 * 105.f + 4;  // and a little room above and below
+    {
+        const float extra = static_cast<float>(perColumn) * rowStep - 3 * 105.f + 4;  // and a little room above and below
         uiPanel->SetSizeDelta(uiPanel->SizeDelta() + Eng::Vec2{0, extra});
         if (Eng::Node* n = uiPanel->Find("TopBar")) n->SetAnchoredPosition(n->AnchoredPosition() + Eng::Vec2{0, extra / 2});
         for (const char* path : {"StatisticsButton", "Privacy"})
@@ -181,10 +182,10 @@ void UIOption::GrowForRows() {
         row->SetSize(Eng::Vec2{cellW, rowStep - 2});
         row->SetAnchoredPosition(Eng::Vec2{firstColumn + static_cast<float>(i / perColumn) * columnStep,
                                            top - static_cast<float>(i % perColumn) * rowStep});
-        const float labelY = twoColumns ? 26.f : 30.f, controlY = twoColumns ? -20.f : -22.f;
+        const float labelY = twoColumns ? 26.f : 28.f, controlY = twoColumns ? -20.f : -33.f;
         const float controlH = twoColumns ? 50.f : 56.f;
         if (Eng::Node* label = row->Find("Label")) {
-            label->SetSize(Eng::Vec2{cellW - 8, twoColumns ? 38.f : 40.f});
+            label->SetSize(Eng::Vec2{cellW - 8, twoColumns ? 38.f : 64.f});
             label->SetAnchoredPosition(Eng::Vec2{4, labelY});
         }
         if (Eng::Node* line = row->Find("Line")) line->SetSize(Eng::Vec2{cellW, 2});
