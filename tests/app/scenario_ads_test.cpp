@@ -1,6 +1,6 @@
 // The ad kit in the running game, through the script driver: the remote configuration at start,
-// the banner beside the table, the interstitial at the game's breaks with its click and revenue, a
-// skipped version, the quit prompt.
+// the banner beside the table (also after the device turns), the interstitial at the game's breaks
+// with its click and revenue, two adapters sharing the shows, a skipped version, the quit prompt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
