@@ -13,6 +13,7 @@
 #include "app/GameBuilder.h"
 #include "app/GameScript.h"
 #include "app/ScriptAds.h"
+#include "app/ScriptDaily.h"
 #include "app/ScriptRects.h"
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
@@ -335,6 +336,7 @@ int Application::Run() {
     AddRectsDump(driver_);
     AddServiceCommands(driver_);
     AddAdDumpFields(driver_);
+    AddDailyDumpFields(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

@@ -57,7 +57,8 @@ void AddDialogCommands(ScriptDriver& driver) {
         if (!d) return nullptr;
         return {{"score", d->score},   {"steps", d->steps},   {"time", d->time},
                 {"record", d->record}, {"today", d->today},   {"difficulty", d->difficulty},
-                {"type", static_cast<int>(d->type)},          {"totalWin", d->totalWin}};
+                {"type", static_cast<int>(d->type)},          {"totalWin", d->totalWin},
+                {"crowns", d->crowns}};
     });
     driver.AddDumpField("noMoreMove", []() -> nlohmann::json {
         auto* stuck = OpenView<Quen::UINoMoreMove>(Quen::UINoMoreMove::kTemplate);

@@ -49,6 +49,10 @@ struct PrefsKey {
     static constexpr const char* Setting_Music = "Setting_Music";
     static constexpr const char* Setting_Notification = "Setting_Notification";
 
+    // The daily calendar: the month of the first start, as year * 100 + month (202503); the
+    // calendar pages back no further.
+    static constexpr const char* Player_Daily_FirstMonth = "Player_Daily_FirstMonth";
+
     // "Player_Daily_Month_<year>_<month>", both plain decimal: March 2025 is
     // "Player_Daily_Month_2025_3".
     static std::string DailyMonthKey(std::int32_t year, std::int32_t month);
