@@ -106,6 +106,7 @@ void UIDaily::Active() {
         daily_->showingMonth = today_.month;
     }
     selected_ = today_.day;
+    closing_ = false;
     UIDialog::Active();
 }
 
@@ -129,7 +130,6 @@ bool UIDaily::IsPlayable(const DailyDate& date) const {
 }
 
 void UIDaily::Refresh() {
-    if (today_.day == 0 || (today_.year == 1970 && today_.month == 1)) ReadToday();
     const DailyDate shown = ShownMonth();
     if (!IsPlayable(DailyDate{shown.year, shown.month, selected_})) selected_ = DefaultDay(shown);
     if (monthTitle_) monthTitle_->SetText(MonthTitle(shown.year, shown.month));
@@ -145,6 +145,8 @@ void UIDaily::Layout() {
     // Landscape sets the calendar beside the summary and the play button (the template's blocks).
     Eng::Template::Orient(node(), isLandscape);
     if (uiPanel) FitDialogPanel(uiPanel, uiPanel->SizeDelta(), isLandscape, true);
+    // The grid's cells have just taken the orientation's size; their marks follow it.
+    if (isActived) FillCells();
 }
 
 bool UIDaily::ShowPreviousMonth() {
@@ -192,7 +194,8 @@ bool UIDaily::Select(int32_t day) {
 void UIDaily::OnPlay() {
     const DailyDate shown = ShownMonth();
     const DailyDate day{shown.year, shown.month, selected_};
-    if (!isActived || !IsPlayable(day)) return;
+    // One deal per opening: a second tap while the screen slides away does nothing.
+    if (!isActived || closing_ || !IsPlayable(day)) return;
     // A new deal, like every other: the game's ad rules may show an interstitial first.
     KitSeam::Instance().ShowInterstitial();
     EventManager::Instance().PostMessageData(MsgType::UI_Menu_NewDailyGame, DailyCalendar::GameDate(day));
@@ -256,9 +259,11 @@ void UIDaily::SizeCell(Cell& c, bool solved) {
     place(c.crown, d * 0.36f, d * 0.17f);
     if (c.number) {
         Eng::Node* n = c.number->GetNode();
-        n->SetSizeDelta({size.x - 16, d * (solved ? 0.34f : 0.5f)});
-        n->SetAnchoredPosition({0, solved ? -d * 0.17f : 0});
-        c.number->SetFontSize(static_cast<int>(d * (solved ? 0.27f : 0.37f) + 0.5f));
+        // Small type turns spidery: the number under a crown keeps 17 units at least.
+        const float font = solved ? std::max(17.f, d * 0.27f) : d * 0.37f;
+        n->SetSizeDelta({size.x - 16, solved ? font * 1.25f : d * 0.5f});
+        n->SetAnchoredPosition({0, solved ? -d * 0.18f : 0});
+        c.number->SetFontSize(static_cast<int>(font + 0.5f));
     }
 }
 

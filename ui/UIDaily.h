@@ -63,6 +63,7 @@ public:
     void Refresh() override;
     void Layout() override;
     void Active() override;
+    void OnClose() override { closing_ = true; }
 
     // Paging; false (nothing changes) at the first month or at today's month.
     bool ShowPreviousMonth();
@@ -113,6 +114,7 @@ private:
     DailyDate today_{};
     DailyDate first_{};
     int32_t selected_ = 0;
+    bool closing_ = false;
     std::array<Cell, kCells> cells_{};
     std::array<Eng::Text*, 7> weekdays_{};
     Eng::Text* monthTitle_ = nullptr;

@@ -58,6 +58,8 @@ TEST(ScenarioDaily, AnEarlierDayIsDealtResumedAfterAKillWonCrownedOnceAndKept) {
     EXPECT_EQ(dealt["type"], 1);
     EXPECT_EQ(dealt["daily"]["gameDay"], "2025-01-03");
     EXPECT_FALSE(dealt["daily"]["open"].get<bool>());
+    // Analytics names the deal by the daily level keys.
+    EXPECT_TRUE(TestSupport::HasLogLine(dealt, "GetLevelGroupKey : Daily_1_")) << dealt["log"].dump().substr(0, 3000);
     const int code = dealt["levelCode"].get<int>();
     const Json solution = LibraryDeal(code);
     ASSERT_TRUE(solution.is_object()) << "no library deal with code " << code;
@@ -97,7 +99,9 @@ TEST(ScenarioDaily, AnEarlierDayIsDealtResumedAfterAKillWonCrownedOnceAndKept) {
     TestSupport::GameRun again =
         RunGame(dir, std::string("settle\n") + kOpenCalendar +
                          "dump\npress UIDaily.Day3\npress UIDaily.playButton\nsettle\n" + Moves(solution, 0, total) +
-                         "settle\ndump\npress UIGameComplete.closeButton\nsettle\n" + kOpenCalendar + "dump\nquit\n");
+                         "settle\ndump\npress UIGameComplete.closeButton\nsettle\n"
+                         // The closed win dialog leaves the start box open.
+                         "press UIStartGameBox.dailyButton\nsettle\ndump\nquit\n");
     ASSERT_EQ(again.exitCode, 0) << Tail(again.err);
     ASSERT_EQ(again.dumps.size(), 3u);
     const Json& kept = again.dumps[0]["daily"];

@@ -6,6 +6,7 @@
 
 #include "data/DailyCalendar.h"
 #include "data/DataDaily.h"
+#include "data/MsgType.h"
 #include "data/PlayerManager.h"
 #include "data/PrefsKey.h"
 #include "engine/Text.h"
