@@ -59,6 +59,8 @@ void BM_DailyOpen(benchmark::State& state) {
         g.ui->Show("UIDaily");
         g.engine->Frame(1 / 60.f);
         state.SetIterationTime(BenchSupport::CpuSeconds() - start);
+        const UIDaily* view = g.ui->GetUIView<UIDaily>();
+        if (!view || !view->IsActive() || view->SelectedDay() == 0) state.SkipWithError("the calendar did not open");
         g.CloseAll();
     }
 }

@@ -115,7 +115,7 @@ void UIGameComplete::ShowDaily() {
     if (daily && dailyText_) dailyText_->SetText(UIDaily::DayTitle(DailyCalendar::LocalDay(d->date), true));
     if (titleText_) titleText_->SetText(i18n.Localize(daily ? "daily.win_title" : "win.title"));
     auto tint = [this](const char* part, const char* daily, const char* normal, bool isDaily) {
-        Eng::Node* n = !badge_ ? nullptr : *part ? badge_ : badge_->Find(part);
+        Eng::Node* n = !badge_ ? nullptr : *part ? badge_->Find(part) : badge_;
         if (auto* g = n ? n->GetComponent<Eng::Graphic>() : nullptr)
             g->color = UIStyle::HexColor(isDaily ? daily : normal);
     };
