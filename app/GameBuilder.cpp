@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/GameAdHelper.h"
 #include "data/LevelManager.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -57,7 +58,7 @@ bool BuildGame(GameOptions options, Game& game, std::string& error) {
     if (!options.attach) return true;
     InstallKitAnalytics();
     InstallKitConsent();
-    // The ad seam (InstallKitAds) is filled once the game's other scenarios expect the kit's ads.
+    InstallKitAds();
     game.manager = Quen::AttachGame(Quen::GameSceneNodes{game.scene.table, game.scene.persistent, game.scene.canvases});
     if (!game.manager) {
         error = "the game could not be attached to the scene";

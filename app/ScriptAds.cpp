@@ -1,11 +1,15 @@
 #include "app/ScriptAds.h"
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "app/ScriptDriver.h"
+#include "engine/Context.h"
 #include "kit/ads/AdConfig.h"
 #include "kit/ads/AdSdk.h"
 #include "kit/ads/UmpManager.h"
+#include "kit/core/Broadcaster.h"
 #include "services/AndroidUtils.h"
 #include "services/MobileAds.h"
 
@@ -27,6 +31,23 @@ const char* FormatName(Svc::AdFormat f) {
 template <class T>
 nlohmann::json OrNull(const std::optional<T>& v) {
     return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
+
+// Which of the kit's adapters reported the open of each full-screen ad the library shows (by its
+// index in the library's list): two adapters may serve the same unit.
+struct OpenedBy {
+    std::map<std::size_t, std::string> adapter;
+};
+
+void RecordOpen(Kz::AdBase* ad, Kz::AdEvent event) {
+    using E = Kz::AdEvent;
+    if (event != E::interstitial_opened && event != E::rewardvideo_opened && event != E::reward_inti_opened &&
+        event != E::open_opened)
+        return;
+    const auto& shown = Svc::MobileAds::Instance().Shown();
+    if (shown.empty()) return;
+    for (const auto& [name, a] : Kz::AdSdk::Instance().adList)
+        if (a.get() == ad) Eng::Single<OpenedBy>().adapter[shown.size() - 1] = name;
 }
 
 // The kit's adapter whose unit id this is ("" when none).
@@ -60,7 +81,10 @@ nlohmann::json AdsDump() {
     Svc::MobileAds& ads = Svc::MobileAds::Instance();
     nlohmann::json out;
     out["ready"] = config.ready;
-    out["configMode"] = Kz::RemoteModeName(Kz::AdConfig::REMOTECONFIG_MODE());
+    // The provider the configuration came from once it is ready (the local defaults stand in for
+    // a remote that never answered); until then the one start-up asks for.
+    out["configMode"] = Kz::RemoteModeName(config.ready && config.remoteConfig ? config.remoteConfig->GetMode()
+                                                                                : Kz::AdConfig::REMOTECONFIG_MODE());
     out["fullMode"] = config.full_mode;
     out["adapters"] = Adapters();
     out["banner"] = ads.ShownBanner() != nullptr;
@@ -69,10 +93,14 @@ nlohmann::json AdsDump() {
     else
         out["fullScreen"] = nullptr;
     nlohmann::json shown = nlohmann::json::array();
-    for (const Svc::ShownAd& s : ads.Shown())
-        shown.push_back({{"format", FormatName(s.format)}, {"adapter", AdapterOf(s.unit)}, {"mediation", s.adapter}, {"unit", s.unit},
+    const auto& openedBy = Eng::Single<OpenedBy>().adapter;
+    for (const Svc::ShownAd& s : ads.Shown()) {
+        const auto by = openedBy.find(static_cast<std::size_t>(shown.size()));
+        const std::string adapter = by != openedBy.end() ? by->second : AdapterOf(s.unit);
+        shown.push_back({{"format", FormatName(s.format)}, {"adapter", adapter}, {"mediation", s.adapter}, {"unit", s.unit},
                          {"timeMs", s.timeMs}, {"rewarded", s.rewarded}, {"clicked", s.clicked},
                          {"closed", s.closed}});
+    }
     out["shown"] = std::move(shown);
     out["opened"] = Svc::AndroidUtils::OpenedUrls();
     const Svc::PartnerConsent c = ads.Consent();
@@ -95,6 +123,7 @@ nlohmann::json ConsentDump() {
 }  // namespace
 
 void AddAdDumpFields(ScriptDriver& d) {
+    Kz::Broadcaster::AddListener<Kz::AdBase*, Kz::AdEvent>("MESSAGE_ADSDK_EVENT", &RecordOpen);
     d.AddDumpField("ads", [] { return AdsDump(); });
     d.AddDumpField("consent", [] { return ConsentDump(); });
 }

@@ -412,7 +412,10 @@ void GameManager::ChangeOrientation(MyOrientation value) {
     // A newer layout replaces one still waiting for its steps.
     layoutRunner_.StopAll();
     layoutRunner_.Start(LayoutSequence(value == MyOrientation::Landscape));
-    // The banner is sized for the screen's shape: the kit requests one for the new shape.
+    // The banner is sized for the screen's shape: the kit requests one for the new shape. The old
+    // one goes meanwhile, maybe before this layout reads it, so the new one lays out again even
+    // when it is as high.
+    bannerLaidOut_ = -1;
     if (auto& turn = KitSeam::Instance().setOrientation) turn(value == MyOrientation::Landscape);
 }
 

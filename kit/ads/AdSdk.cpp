@@ -14,6 +14,7 @@
 #include "kit/ads/Version.h"
 #include "kit/core/Broadcaster.h"
 #include "kit/core/KzLog.h"
+#include "services/WallClock.h"
 
 namespace Kz {
 
@@ -57,6 +58,10 @@ RemoteMode AdSdk::REMOTECONFIG_MODE() { return AdConfig::REMOTECONFIG_MODE(); }
 void AdSdk::SetREMOTECONFIG_MODE(RemoteMode mode) { AdConfig::SetREMOTECONFIG_MODE(mode); }
 
 void AdSdk::Seed(std::uint32_t seed) { rng_.seed(seed); }
+
+AdSdk::DateTime AdSdk::WallNow() {
+    return DateTime(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(Svc::Clock().NowMs())));
+}
 
 AdBase* AdSdk::Find(const std::string& name) const {
     for (const auto& [n, ad] : adList)

@@ -154,8 +154,10 @@ public:
     // The adapter stored under `name`, or null.
     AdBase* Find(const std::string& name) const;
 
-    // Clock for pause and cooldown arithmetic; tests may replace it.
-    std::function<DateTime()> now = [] { return Clock::now(); };
+    // The kit's wall clock (Svc::WallClock, simulated headless and moved by the script's `clock`),
+    // for pause and cooldown arithmetic; tests may replace it.
+    static DateTime WallNow();
+    std::function<DateTime()> now = &AdSdk::WallNow;
 
 private:
     Eng::Task WaitConfig();

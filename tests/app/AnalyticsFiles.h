@@ -2,6 +2,7 @@
 // Reads what the analytics and attribution stand-ins wrote in a run's data folder, and the
 // attribution tokens the build ships.
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,11 +25,31 @@ inline std::vector<nlohmann::json> JsonLines(const std::filesystem::path& file) 
     return out;
 }
 
-// The names of the events in analytics.jsonl, in order.
+// The ad kit's own events (its formats' "ADInterstitial", "ADBanner", "ADRewardVideo" and the
+// consent flow's "cmp_*"), which run beside the game's and follow the ads' timing, not the game's.
+inline bool IsKitAdEvent(const std::string& name) {
+    return name == "ADInterstitial" || name == "ADBanner" || name == "ADRewardVideo" || name.rfind("cmp_", 0) == 0;
+}
+
+// The analytics.jsonl lines of the game's own events (the kit's ad events left out), in order.
+inline std::vector<nlohmann::json> GameAnalyticsLines(const std::filesystem::path& dataDir) {
+    std::vector<nlohmann::json> out;
+    for (auto& l : JsonLines(dataDir / "analytics.jsonl"))
+        if (!IsKitAdEvent(l.value("name", ""))) out.push_back(std::move(l));
+    return out;
+}
+
+// The names of the game's own events in analytics.jsonl, in order.
 inline std::vector<std::string> AnalyticsNames(const std::filesystem::path& dataDir) {
     std::vector<std::string> names;
-    for (const auto& l : JsonLines(dataDir / "analytics.jsonl")) names.push_back(l.value("name", ""));
+    for (const auto& l : GameAnalyticsLines(dataDir)) names.push_back(l.value("name", ""));
     return names;
+}
+
+// Switches the kit's debug log lines on for a run in `dataDir` (the shipped kit settings keep them
+// off); the analytics dispatcher reports each event there.
+inline void KitDebugLog(const std::filesystem::path& dataDir) {
+    std::ofstream(dataDir / "KzSdkSettings.json") << R"({"isDebugLogEnable": true})";
 }
 
 // The attribution event lines by the token field's name in the shipped table ("first_game_start").

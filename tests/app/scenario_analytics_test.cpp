@@ -47,6 +47,8 @@ TEST(AnalyticsScenario, FiveWinsSendTheirMilestonesOnceAndAttributionAtOneThreeA
     const Json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir("analytics-wins");
+    // The kit's interstitial at the third game would cover the table the moves are made on.
+    std::ofstream(dir / "services.json") << R"({"mobileAds": {"interstitial": {"fillRate": 0}}})";
     std::string script = "pref Setting_Difficulty 1\nsettle\n";
     for (int i = 0; i < 5; ++i) script += WinDeal(deal, i == 0);
     GameRun run = RunGame(dir, script + "wait 1\nquit\n");
@@ -91,7 +93,7 @@ TEST(AnalyticsScenario, ASlowDependencyCheckDeliversTheFirstDealsEventsInOrderOn
     EXPECT_EQ(run.dumps[0]["state"], 2) << "the first deal is in play while the check runs";
     EXPECT_FALSE(HasLogLine(run.dumps[0], "IsFirebaseRady"));
     EXPECT_TRUE(HasLogLine(run.dumps[1], "IsFirebaseRady: True"));
-    const auto lines = JsonLines(dir / "analytics.jsonl");
+    const auto lines = TestSupport::GameAnalyticsLines(dir);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["name"], "Level_Start");
     EXPECT_EQ(lines[1]["name"], "First_Game_Start");
@@ -103,6 +105,7 @@ TEST(AnalyticsScenario, ASlowDependencyCheckDeliversTheFirstDealsEventsInOrderOn
 
 TEST(AnalyticsScenario, WithFirebaseUnavailableNothingIsWrittenAndTheGamePlaysOn) {
     auto dir = FreshDir("analytics-nofirebase");
+    TestSupport::KitDebugLog(dir);
     std::ofstream(dir / "services.json") << R"({"firebase": {"available": false}})";
     GameRun run = RunGame(dir, "settle\nwait 1\nnewgame\nsettle\nstock\nsettle\ndump\nquit\n");
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
@@ -119,6 +122,7 @@ TEST(AnalyticsScenario, WithFirebaseUnavailableNothingIsWrittenAndTheGamePlaysOn
 
 TEST(AnalyticsScenario, TwentyMinutesOfPlaySendOneGameTimeEvent) {
     auto dir = FreshDir("analytics-playtime");
+    TestSupport::KitDebugLog(dir);
     GameRun run = RunGame(dir, "settle\nwait 1190\ndump\nwait 20\ndump\nwait 60\ndump\nquit\n");
     ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
     const Strings names = AnalyticsNames(dir);
@@ -137,6 +141,7 @@ const char* kDeadEndDeck =
 
 TEST(AnalyticsScenario, TheNoMoreMovesNewGameButtonLogsItsEventAndFirebaseDropsIt) {
     auto dir = FreshDir("analytics-nomoremove");
+    TestSupport::KitDebugLog(dir);
     std::ofstream(dir / "prefs.json")
         << Json{{"format", 1}, {"values", {{"Player_PlayTime", 1}, {"Setting_Difficulty", 1}}}}.dump();
     const std::string script = std::string("settle\ndeck ") + kDeadEndDeck +
@@ -176,6 +181,7 @@ Strings Sent(const Json& dump) {
     Strings out;
     for (const auto& l : dump["analytics"]) {
         std::string s = l.value("name", "");
+        if (TestSupport::IsKitAdEvent(s)) continue;
         const Json& p = l["params"];
         if (p.is_object() && p.size() == 1 && p.begin()->is_number()) s += "=" + std::to_string(p.begin()->get<int>());
         out.push_back(s);

@@ -7,6 +7,7 @@
 #include "data/DataGameScore.h"
 #include "data/PlayerManager.h"
 #include "data/SettingManager.h"
+#include "kit/ads/AdLogicManager.h"
 #include "kit/core/Broadcaster.h"
 #include "play/GameSaveHelper.h"
 #include "tests/play/running_fixture.h"
@@ -261,7 +262,7 @@ TEST_F(RunningTest, MagicWandWithoutAMoveTellsThePlayer) {
 
 // ---- back key ----
 
-TEST_F(RunningTest, BackKeyClosesScreensInOrderThenSavesAndQuits) {
+TEST_F(RunningTest, BackKeyClosesScreensInOrderThenSavesAndAsksTheKitsQuitPrompt) {
     Boot();
     SetTable({{0, "5S AH"}});
     Logic()->randoms = ShareData::GetCardDataList();
@@ -291,9 +292,20 @@ TEST_F(RunningTest, BackKeyClosesScreensInOrderThenSavesAndQuits) {
     EXPECT_FALSE(engine_->QuitRequested());
     EXPECT_EQ(GameSaveHelper::GetGameState(), 0) << "nothing saved yet";
 
-    PressBack();  // nothing open: save, then quit
+    PressBack();  // nothing open: save, then the kit's quit prompt
     EXPECT_EQ(GameSaveHelper::GetGameState(), static_cast<int>(GameState::Playing));
     EXPECT_EQ(Kz::KzPlayerPrefs::GetString(PrefsKey::GameData_Stacks).substr(0, 9), "[[4,13],[");
+    EXPECT_TRUE(Kz::AdLogicManager::Instance().IsQuitOpen());
+    EXPECT_FALSE(engine_->QuitRequested()) << "the prompt's Exit decides";
+}
+
+TEST_F(RunningTest, BackKeyWithoutAQuitPromptQuitsAfterSaving) {
+    Boot();
+    SetTable({{0, "5S AH"}});
+    Logic()->randoms = ShareData::GetCardDataList();
+    Kit().showQuit = nullptr;
+    PressBack();
+    EXPECT_EQ(GameSaveHelper::GetGameState(), static_cast<int>(GameState::Playing));
     EXPECT_TRUE(engine_->QuitRequested());
 }
 
