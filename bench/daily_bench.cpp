@@ -1,13 +1,19 @@
 // The daily calendar in the running game (null platform, screens on), CPU time of the main thread:
 //   BM_DailyOpen         opening the calendar on today's month (the view built once before)
 //   BM_DailyMonthSwitch  one month back or forward, alternately, with the frame that follows
-// Target: both under 5 ms of CPU. Run with --benchmark_repetitions=9 for medians.
+//   BM_DailyIdleFrame    a frame with the calendar open and nothing changed, for comparison
+// Each also drawn (/1) by the headless SDL software renderer. A frame where anything changed is
+// painted whole, so the drawn switch is mostly that repaint (about what any changed frame costs on
+// the desktop's software renderer; a phone's GPU takes it off the CPU); an unchanged frame is
+// skipped, which the idle frame shows. The opening's first frame has the panel still off screen.
+// Target: open and switch under 5 ms of CPU. Run with --benchmark_repetitions=9 for medians.
 #include <benchmark/benchmark.h>
 
 #include "app/GameBuilder.h"
 #include "data/PrefsKey.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/sdl/SdlPlatform.h"
 #include "kit/core/KzPlayerPrefs.h"
 #include "play/GameManager.h"
 #include "services/WallClock.h"
@@ -20,9 +26,16 @@ namespace {
 using namespace Quen;
 
 struct RunningGame {
-    RunningGame() {
+    explicit RunningGame(bool draw) : draw(draw) {
         App::GameOptions o;
         o.assetsDir = SOL_ASSETS_DIR;
+        if (draw) {
+            Eng::SdlPlatform::Options po;
+            po.headless = true;
+            po.assetsDir = SOL_ASSETS_DIR;
+            o.platform = Eng::SdlPlatform::Create(po);
+            o.renderEachFrame = false;
+        }
         o.dealLibrary = false;
         o.beforeScene = [] {
             Kz::KzPlayerPrefs::SetInt(PrefsKey::Player_PlayTime, 1);
@@ -39,37 +52,44 @@ struct RunningGame {
     }
     ~RunningGame() { Eng::Log::SetSink({}); }
 
+    // One frame, drawn when the game draws.
+    void Frame() {
+        engine->Frame(1 / 60.f);
+        if (draw) engine->Render();
+    }
+
     void CloseAll() {
         while (ui->Close()) {
         }
         for (int i = 0; i < 30; ++i) engine->Frame(1 / 60.f);
     }
 
+    bool draw = false;
     App::Game game;
     Eng::Engine* engine = nullptr;
     UIManager* ui = nullptr;
 };
 
 void BM_DailyOpen(benchmark::State& state) {
-    RunningGame g;
+    RunningGame g(state.range(0) != 0);
     g.ui->Show("UIDaily");  // the template is built on the first show only
     g.CloseAll();
     for (auto _ : state) {
         const double start = BenchSupport::CpuSeconds();
         g.ui->Show("UIDaily");
-        g.engine->Frame(1 / 60.f);
+        g.Frame();
         state.SetIterationTime(BenchSupport::CpuSeconds() - start);
         const UIDaily* view = g.ui->GetUIView<UIDaily>();
         if (!view || !view->IsActive() || view->SelectedDay() == 0) state.SkipWithError("the calendar did not open");
         g.CloseAll();
     }
 }
-BENCHMARK(BM_DailyOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DailyMonthSwitch(benchmark::State& state) {
-    RunningGame g;
+    RunningGame g(state.range(0) != 0);
     g.ui->Show("UIDaily");
-    for (int i = 0; i < 30; ++i) g.engine->Frame(1 / 60.f);
+    for (int i = 0; i < 30; ++i) g.Frame();
     auto* view = g.ui->GetUIView<UIDaily>();
     if (!view) {
         state.SkipWithError("no daily view");
@@ -79,11 +99,24 @@ void BM_DailyMonthSwitch(benchmark::State& state) {
     for (auto _ : state) {
         const double start = BenchSupport::CpuSeconds();
         if (!(back ? view->ShowPreviousMonth() : view->ShowNextMonth())) state.SkipWithError("the calendar did not page");
-        g.engine->Frame(1 / 60.f);
+        g.Frame();
         state.SetIterationTime(BenchSupport::CpuSeconds() - start);
         back = !back;
     }
 }
-BENCHMARK(BM_DailyMonthSwitch)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyMonthSwitch)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same frame with the calendar open and nothing changed: what drawing the screen costs by itself.
+void BM_DailyIdleFrame(benchmark::State& state) {
+    RunningGame g(state.range(0) != 0);
+    g.ui->Show("UIDaily");
+    for (int i = 0; i < 30; ++i) g.Frame();
+    for (auto _ : state) {
+        const double start = BenchSupport::CpuSeconds();
+        g.Frame();
+        state.SetIterationTime(BenchSupport::CpuSeconds() - start);
+    }
+}
+BENCHMARK(BM_DailyIdleFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
