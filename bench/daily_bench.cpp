@@ -2,10 +2,10 @@
 //   BM_DailyOpen         opening the calendar on today's month (the view built once before)
 //   BM_DailyMonthSwitch  one month back or forward, alternately, with the frame that follows
 //   BM_DailyIdleFrame    a frame with the calendar open and nothing changed, for comparison
-// Each also drawn (/1) by the headless SDL software renderer. A frame where anything changed is
-// painted whole, so the drawn switch is mostly that repaint (about what any changed frame costs on
-// the desktop's software renderer; a phone's GPU takes it off the CPU); an unchanged frame is
-// skipped, which the idle frame shows. The opening's first frame has the panel still off screen.
+// Each also drawn (/1) by the headless SDL software renderer, which repaints only where a frame
+// differs from the last one: the drawn switch is mostly the repaint of the calendar's grid (pixel
+// work a phone's GPU takes off the CPU), the unchanged frame has nothing to repaint, and the
+// opening's first frame still has the panel off screen.
 // Target: open and switch under 5 ms of CPU. Run with --benchmark_repetitions=9 for medians.
 #include <benchmark/benchmark.h>
 
