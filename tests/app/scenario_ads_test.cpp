@@ -1,6 +1,6 @@
 // The ad kit in the running game, through the script driver: the remote configuration at start,
-// the banner beside the table, the interstitial at the game's breaks with its click and revenue, a
-// skipped version, the quit prompt.
+// the banner beside the table (also after the device turns), the interstitial at the game's breaks
+// with its click and revenue, two adapters sharing the shows, a skipped version, the quit prompt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -234,7 +234,16 @@ TEST(ScenarioAdsQuit, ExitSavesTheGameAndMovesToTheBackground) {
     const auto r = RunAds(dir, std::string("wait 6\nsettle\ndeck ") + kDeadEndDeck +
                                    "\nnewgame\nsettle\nwait 1\ndump\nback\nwait 1\npress KzQuitWindow.OkButton\nwait 1\ndump\nkill\n");
     ASSERT_EQ(r.dumps.size(), 2u);
-    EXPECT_TRUE(TestSupport::HasLogLine(r.dumps[1], "AndroidUtils.MoveTaskToBack"));
+    // The move to the background is the app's pause, which saves the game once more.
+    const Json& log = r.dumps[1]["log"];
+    auto at = [&](const std::string& text, size_t from) {
+        for (size_t i = from; i < log.size(); ++i)
+            if (log[i].get<std::string>().find(text) != std::string::npos) return i;
+        return log.size();
+    };
+    const size_t back = at("AndroidUtils.MoveTaskToBack", 0);
+    ASSERT_LT(back, log.size());
+    EXPECT_LT(at("[GameSaveData]  Save", back), log.size()) << "saved at the pause";
     EXPECT_FALSE(Contains(r.dumps[1]["views"], "KzQuitWindow"));
     const Json prefs = Json::parse(TestSupport::ReadFile(dir / "prefs.json"));
     EXPECT_EQ(prefs["values"].value("GameData_State", -1), 2) << prefs.dump().substr(0, 400);
