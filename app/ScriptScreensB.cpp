@@ -12,6 +12,7 @@
 #include "engine/Tween.h"
 #include "ui/UDGameScore.h"
 #include "ui/UDNoMoreMove.h"
+#include "ui/UIDialog.h"
 #include "ui/UIGameComplete.h"
 #include "ui/UIManager.h"
 #include "ui/UINoMoreMove.h"
@@ -40,10 +41,10 @@ bool ScreensBusy() {
         if (win->IsClosing() || (win->uiAnimation && win->uiAnimation->IsPlaying())) return true;
     if (auto* stuck = OpenView<Quen::UINoMoreMove>(Quen::UINoMoreMove::kTemplate))
         if (stuck->IsClosing() || (stuck->uiAnimation && stuck->uiAnimation->IsPlaying())) return true;
-    // Sliding dialogs move their root node.
-    for (const char* name : {"UIOption", "UILanguages", "UIStatistics", "UITheme"})
-        if (auto* dialog = OpenView<Quen::UIView>(name))
-            if (Eng::Tween::IsTweening(dialog->GetNode())) return true;
+    // Sliding dialogs move their root node; every one of them, the daily calendar too.
+    for (const auto& [path, view] : ui->viewDict)
+        if (dynamic_cast<Quen::UIDialog*>(view) && view->IsActive() && Eng::Tween::IsTweening(view->GetNode()))
+            return true;
     return false;
 }
 

@@ -4,10 +4,14 @@
 // and a second win of the same day.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <string>
 
+#include "engine/sdl/SdlPlatform.h"
 #include "tests/app/GameRunner.h"
+#include "tests/app/ScreenCompare.h"
 
 using TestSupport::FreshDir;
 using TestSupport::RunGame;
@@ -35,6 +39,28 @@ std::string Moves(const Json& deal, size_t from, size_t to) {
 }
 
 std::string Tail(const std::string& s) { return s.substr(s.size() > 3000 ? s.size() - 3000 : 0); }
+
+// Compares a render with its half-size reference in tests/data_files/screens/ (SOL_UPDATE_SCREENSHOTS=1
+// writes the reference instead), as the screens scenario does.
+void CheckPicture(const std::filesystem::path& shot) {
+    namespace fs = std::filesystem;
+    std::cout << "[ screenshot ] " << shot.string() << std::endl;
+    TestSupport::RgbaImage render, want;
+    ASSERT_TRUE(Eng::ReadPngRgba(shot.string(), render.px, render.w, render.h)) << shot;
+    const fs::path ref = fs::path(SOL_TEST_DATA_DIR) / "screens" / shot.filename();
+    TestSupport::RgbaImage small = TestSupport::HalfSize(render);
+    const char* update = std::getenv("SOL_UPDATE_SCREENSHOTS");
+    if (update && std::string(update) == "1") {
+        EXPECT_TRUE(Eng::WritePngRgba(ref.string(), small.px, small.w, small.h)) << ref;
+        return;
+    }
+    ASSERT_TRUE(Eng::ReadPngRgba(ref.string(), want.px, want.w, want.h)) << "no reference " << ref;
+    const TestSupport::ScreenTolerance tolerance;
+    const TestSupport::ScreenDiff diff = TestSupport::CompareScreens(small, want, tolerance);
+    EXPECT_FALSE(diff.sizeMismatch) << shot;
+    EXPECT_TRUE(diff.sizeMismatch || diff.Passes(tolerance))
+        << shot.stem().string() << " differs from its reference: " << TestSupport::Describe(diff);
+}
 
 const char* kOpenCalendar = "press UIMenu.startButton\nsettle\npress UIStartGameBox.dailyButton\nsettle\n";
 
@@ -78,7 +104,9 @@ TEST(ScenarioDaily, AnEarlierDayIsDealtResumedAfterAKillWonCrownedOnceAndKept) {
     EXPECT_EQ(before["type"], 1);
 
     // The next start resumes that day's game where it stood, and the rest of the solution wins it.
-    TestSupport::GameRun won = RunGame(dir, "settle\ndump\n" + Moves(solution, half, total) + "settle\ndump\nquit\n");
+    const auto winShot = dir / "daily_win.png";
+    TestSupport::GameRun won = RunGame(dir, "settle\ndump\n" + Moves(solution, half, total) + "settle\ndump\nscreenshot " +
+                                                winShot.string() + "\nquit\n");
     ASSERT_EQ(won.exitCode, 0) << Tail(won.err);
     ASSERT_EQ(won.dumps.size(), 2u);
     const Json& resumed = won.dumps[0];
@@ -94,6 +122,7 @@ TEST(ScenarioDaily, AnEarlierDayIsDealtResumedAfterAKillWonCrownedOnceAndKept) {
     EXPECT_EQ(end["gameComplete"]["crowns"], 1);
     EXPECT_EQ(end["daily"]["crowned"], Json::array({3}));
     EXPECT_EQ(end["daily"]["totalCrown"], 1);
+    CheckPicture(winShot);
 
     // A restart keeps the crown; winning the same day again adds none.
     TestSupport::GameRun again =
@@ -112,4 +141,30 @@ TEST(ScenarioDaily, AnEarlierDayIsDealtResumedAfterAKillWonCrownedOnceAndKept) {
     EXPECT_EQ(again.dumps[1]["gameComplete"]["crowns"], 1);
     EXPECT_EQ(again.dumps[2]["daily"]["crowned"], Json::array({3}));
     EXPECT_EQ(again.dumps[2]["daily"]["totalCrown"], 1);
+}
+
+// The calendar of a month with crowned days, in two languages whose weeks start on different days.
+TEST(ScenarioDaily, CalendarPicturesInTwoLanguages) {
+    auto dir = FreshDir("daily-pictures");
+    std::string script =
+        // Stored before the profile loads, which the loading screen does in its first frames.
+        "pref Player_Daily_TotoalCrown 3\n"
+        "pref Player_Daily_Month_2025_1 [812,0,0,640,0,950,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]\n"
+        // A fixed first deal, so the table behind the calendar is the same in every run.
+        "deck " + TestSupport::JoinIds(TestSupport::FirstLibraryDeal()["cards"]) + "\nsettle\nclock 9d\n";
+    std::vector<std::filesystem::path> shots;
+    for (const char* language : {"Japanese", "Russian"}) {
+        shots.push_back(dir / (std::string("daily_calendar_") + language + ".png"));
+        script += std::string("language ") + language + "\n" + kOpenCalendar + "press UIDaily.Day4\nwait 0.2\nscreenshot " +
+                  shots.back().string() + "\ndump\npress UIDaily.closeButton\nsettle\n";
+    }
+    TestSupport::GameRun run = RunGame(dir, script + "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << Tail(run.err);
+    ASSERT_EQ(run.dumps.size(), 2u);
+    for (const Json& d : run.dumps) {
+        EXPECT_EQ(d["daily"]["crowned"], Json::array({1, 4, 6}));
+        EXPECT_EQ(d["daily"]["selected"], 4);
+        EXPECT_EQ(d["daily"]["totalCrown"], 3);
+    }
+    for (const auto& shot : shots) CheckPicture(shot);
 }

@@ -173,3 +173,4 @@ TEST_F(DailyScreenTest, TheStartBoxsDailyButtonOpensTheCalendarAndDealsNothing) 
 
 }  // namespace
 }  // namespace ScreenTest
+
