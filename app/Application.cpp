@@ -15,6 +15,7 @@
 #include "app/ScriptAds.h"
 #include "app/ScriptNotify.h"
 #include "app/ScriptRate.h"
+#include "app/ScriptDaily.h"
 #include "app/ScriptRects.h"
 #include "app/ScriptRunning.h"
 #include "app/ScriptScreens.h"
@@ -354,6 +355,7 @@ int Application::Run() {
     AddRateCommands(driver_);
     AddSelfAdScript(driver_);
     AddWinnableCommands(driver_);
+    AddDailyDumpFields(driver_);
     runner_ = std::make_unique<Eng::TaskRunner>();
     if (!options_.scriptPath.empty()) {
         if (!driver_.Open(options_.scriptPath, error)) {

@@ -12,6 +12,7 @@
 #include "engine/Tween.h"
 #include "ui/UDGameScore.h"
 #include "ui/UDNoMoreMove.h"
+#include "ui/UIDialog.h"
 #include "ui/UIGameComplete.h"
 #include "ui/UIManager.h"
 #include "ui/UINoMoreMove.h"
@@ -40,10 +41,10 @@ bool ScreensBusy() {
         if (win->IsClosing() || (win->uiAnimation && win->uiAnimation->IsPlaying())) return true;
     if (auto* stuck = OpenView<Quen::UINoMoreMove>(Quen::UINoMoreMove::kTemplate))
         if (stuck->IsClosing() || (stuck->uiAnimation && stuck->uiAnimation->IsPlaying())) return true;
-    // Sliding dialogs move their root node.
-    for (const char* name : {"UIOption", "UILanguages", "UIStatistics", "UITheme"})
-        if (auto* dialog = OpenView<Quen::UIView>(name))
-            if (Eng::Tween::IsTweening(dialog->GetNode())) return true;
+    // Sliding dialogs move their root node; every one of them, the daily calendar too.
+    for (const auto& [path, view] : ui->viewDict)
+        if (dynamic_cast<Quen::UIDialog*>(view) && view->IsActive() && Eng::Tween::IsTweening(view->GetNode()))
+            return true;
     return false;
 }
 
@@ -57,7 +58,8 @@ void AddDialogCommands(ScriptDriver& driver) {
         if (!d) return nullptr;
         return {{"score", d->score},   {"steps", d->steps},   {"time", d->time},
                 {"record", d->record}, {"today", d->today},   {"difficulty", d->difficulty},
-                {"type", static_cast<int>(d->type)},          {"totalWin", d->totalWin}};
+                {"type", static_cast<int>(d->type)},          {"totalWin", d->totalWin},
+                {"crowns", d->crowns}};
     });
     driver.AddDumpField("noMoreMove", []() -> nlohmann::json {
         auto* stuck = OpenView<Quen::UINoMoreMove>(Quen::UINoMoreMove::kTemplate);

@@ -82,4 +82,13 @@ void DataDaily::SetTodayScore(std::int32_t year, std::int32_t month, std::int32_
     }
 }
 
+std::int32_t DataDaily::FirstMonth(std::int32_t thisMonth) {
+    const std::int32_t stored = KzPlayerPrefs::GetInt(PrefsKey::Player_Daily_FirstMonth, 0);
+    const std::int32_t month = stored % 100;
+    if (stored > 0 && month >= 1 && month <= 12) return stored;
+    if (stored != 0) Eng::Log::Warning("daily : first month " + std::to_string(stored) + " is no month; starting again");
+    KzPlayerPrefs::SaveInt(PrefsKey::Player_Daily_FirstMonth, thisMonth);
+    return thisMonth;
+}
+
 }  // namespace Quen

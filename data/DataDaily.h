@@ -42,6 +42,10 @@ public:
 
     std::int32_t GetTotalCrown() const { return totalCrown; }
 
+    // The month of the first start as year * 100 + month: the stored one, or, when none is stored
+    // (a first start, or a stored value that is no month), `thisMonth`, stored with a flush.
+    static std::int32_t FirstMonth(std::int32_t thisMonth);
+
 private:
     std::vector<std::int32_t>& Month(std::int32_t year, std::int32_t month);
     // The list slot of `day`, or null (logged) when the day is outside 1..31.

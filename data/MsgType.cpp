@@ -4,8 +4,8 @@
 
 namespace Quen {
 
-const std::array<const char*, 18>& MsgType::All() {
-    static const std::array<const char*, 18> all = {
+const std::array<const char*, 19>& MsgType::All() {
+    static const std::array<const char*, 19> all = {
         Game_Card_Move,        Game_Undo,
         Game_StateChange,      Game_ShowAutoComplete,
         Game_AutoComplete,     Game_BgMusic,
@@ -15,6 +15,7 @@ const std::array<const char*, 18>& MsgType::All() {
         UI_Setting_LeftHand_Changed, UI_Setting_AutoHint_Changed,
         UI_Backdrop_Changed,   UI_Menu_State,
         UI_MagicWand_Use,      UI_MagicWand_VideoUse,
+        UI_Menu_NewDailyGame,
     };
     return all;
 }

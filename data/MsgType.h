@@ -25,8 +25,9 @@ struct MsgType {
     static constexpr const char* UI_Menu_State = "UI_Menu_State";  // payload: bool
     static constexpr const char* UI_MagicWand_Use = "UI_MagicWand_Use";
     static constexpr const char* UI_MagicWand_VideoUse = "UI_MagicWand_VideoUse";
+    static constexpr const char* UI_Menu_NewDailyGame = "UI_Menu_NewDailyGame";  // payload: the day's DateTime
 
-    static const std::array<const char*, 18>& All();
+    static const std::array<const char*, 19>& All();
     static bool IsKnown(std::string_view name);
 };
 

@@ -54,6 +54,9 @@ struct PrefsKey {
     static constexpr const char* Setting_LargeFaces = "Setting_LargeFaces";
     // Whether the game says when it can no longer be won (int 1 on, 0 off; on by default).
     static constexpr const char* Setting_WinnableNotice = "Setting_WinnableNotice";
+    // The daily calendar: the month of the first start, as year * 100 + month (202503); the
+    // calendar pages back no further.
+    static constexpr const char* Player_Daily_FirstMonth = "Player_Daily_FirstMonth";
 
     // "Player_Daily_Month_<year>_<month>", both plain decimal: March 2025 is
     // "Player_Daily_Month_2025_3".

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "data/DailyCalendar.h"
+#include "data/DataDaily.h"
 #include "data/DataThemeList.h"
 #include "data/EventManager.h"
 #include "data/LevelManager.h"
@@ -27,6 +29,7 @@
 #include "play/QuTools.h"
 #include "play/WinCelebration.h"
 #include "play/WinnableWatch.h"
+#include "services/WallClock.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
@@ -164,6 +167,9 @@ void GameManager::StartUp() {
     SetupAdSdk();
     // The question whether the game can still be won follows the table from here on.
     if (!node().GetComponent<WinnableWatch>()) node().AddComponent<WinnableWatch>();
+    // The daily calendar pages back to the month of the first start.
+    const Svc::LocalDate today = Svc::Clock().Today();
+    DataDaily::FirstMonth(DailyDate{today.year, today.month, 1}.MonthCode());
 
     // Without a loading screen nobody else asks for a new player's first game (or for the deal
     // that replaces a game that could not be resumed).
@@ -215,6 +221,12 @@ void GameManager::AddListener() {
                     WithManager([](GameManager& gm, const Message&) { gm.HandleAutoComplete(); }));
     bus.AddListener(MsgType::UI_MagicWand_VideoUse,
                     WithManager([](GameManager& gm, const Message&) { gm.HandleMagicWandVideoUse(); }));
+    bus.AddListener(MsgType::UI_Menu_NewDailyGame, WithManager([](GameManager& gm, const Message& m) {
+                        if (const DateTime* day = m.Data<DateTime>())
+                            gm.HandleEventNewDailyGame(*day);
+                        else
+                            Eng::Log::Warning("GameManager: a daily game without its day; nothing is dealt");
+                    }));
 }
 
 void GameManager::SetupOrientation() {
@@ -521,7 +533,11 @@ void GameManager::HandleEventNewGame() { StartNewGame(GameType::Normal); }
 
 void GameManager::HandleEventNewWinableGame() { StartNewGame(GameType::Winnable); }
 
-void GameManager::StartNewGame(GameType type) {
+void GameManager::HandleEventNewDailyGame(DateTime day) { StartNewGame(GameType::Daily, day); }
+
+void GameManager::StartNewGame(GameType type) { StartNewGame(type, std::chrono::system_clock::now()); }
+
+void GameManager::StartNewGame(GameType type, DateTime date) {
     auto& reg = ShareData::Get();
     if (!gameController || !reg.currentGame || !reg.gameLogic) return;
     // The deal would be refused; nothing may be counted for it.
@@ -533,7 +549,7 @@ void GameManager::StartNewGame(GameType type) {
         Kz::KzPlayerPrefs::FlushGroup oneFlush;
         UpdateStatistics();
         PlayerManager::Instance().SavePlayTime();
-        reg.gameLogic->NewGame(type, std::chrono::system_clock::now());
+        reg.gameLogic->NewGame(type, date);
     }
     gameController->ResetTappedCard();
     gameController->ResetClock();
@@ -668,6 +684,13 @@ void GameManager::GameWin() {
         today.UpdateResult(score, seconds, steps);
         statistics.Update(difficulty, true, steps, score, seconds);
         data.totalWin = statistics.GetTotalWin();
+        if (data.type == GameType::Daily) {
+            // The crown goes to the day the deal belongs to, whenever it was finished.
+            const DailyDate day = DailyCalendar::LocalDay(data.date);
+            DataDaily& daily = player.GetDataDaily();
+            daily.SetTodayScore(day.year, day.month, day.day, score);
+            data.crowns = daily.GetTotalCrown();
+        }
         unlocked = UnlockedThemesText(player.GetThemeList().UnlockByWins(data.totalWin));
     }
 

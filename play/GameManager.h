@@ -102,6 +102,8 @@ public:
     void HandleEventReplayGame();
     void HandleEventNewGame();
     void HandleEventNewWinableGame();
+    // The daily deal of the day `day` falls on (the daily screen's play button).
+    void HandleEventNewDailyGame(DateTime day);
     void HandleEventAfterCardMove();
     void HandleEventSettingOrientation(const std::string& name);
     void HandleEventSettingLeftHand();
@@ -122,6 +124,7 @@ public:
 private:
     void AddListener();
     void StartNewGame(GameType type);
+    void StartNewGame(GameType type, DateTime date);
     // The end of the win flow: the cards are hidden and the win dialog opens.
     void ShowWinDialog(const UDGameScore& data, const std::string& notice);
     Eng::Node* CelebrationLayer();

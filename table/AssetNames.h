@@ -31,7 +31,9 @@
     X(kUILanguagesItem, "UILanguagesItem")                                                          \
     X(kUIStatistics, "UIStatistics")                                                                \
     X(kUITheme, "UITheme")                                                                          \
-    X(kUIThemeItem, "UIThemeItem")
+    X(kUIThemeItem, "UIThemeItem")                                                                  \
+    X(kUIDaily, "UIDaily")                                                                          \
+    X(kUIDailyDay, "UIDailyDay")
 
 // X(constant, clip name under Anim/)
 #define QUEN_CLIP_TABLE(X)                                                                          \

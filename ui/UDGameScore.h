@@ -19,6 +19,7 @@ struct UDGameScore {
     GameType type = GameType::Normal;
     DateTime date{};
     std::int32_t totalWin = 0;    // games won over both difficulties, this one included
+    std::int32_t crowns = 0;      // a daily game: days ever solved, this one included
 
     // "UDGameScore : Normal date : 2025-03-07 18:04:09" (local time).
     std::string ToString() const {

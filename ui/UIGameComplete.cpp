@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/DailyCalendar.h"
 #include "data/EventManager.h"
 #include "data/MsgType.h"
 #include "engine/Animator.h"
@@ -18,7 +19,9 @@
 #include "ui/UDGameScore.h"
 #include "ui/UIGiftIcon.h"
 #include "ui/DialogFit.h"
+#include "ui/UIDaily.h"
 #include "ui/UIManager.h"
+#include "ui/UIStyle.h"
 
 namespace Quen {
 
@@ -61,6 +64,11 @@ void UIGameComplete::Init() {
     bestText_ = TextAt(box, "Stats/Best/Value");
     todayText_ = TextAt(box, "Stats/Today/Value");
     totalWinText_ = TextAt(box, "TotalWins");
+    difficulty_ = box.Find("Difficulty");
+    daily_ = box.Find("Daily");
+    dailyText_ = TextAt(box, "Daily/Label");
+    titleText_ = TextAt(box, "Title");
+    badge_ = box.Find("Badge");
     difficulty1_ = box.Find("Difficulty/Draw1");
     difficulty3_ = box.Find("Difficulty/Draw3");
     newBest_ = box.Find("NewBest");
@@ -98,10 +106,32 @@ void UIGameComplete::Refresh() {
     ShowTotalWins();
 }
 
+void UIGameComplete::ShowDaily() {
+    const UDGameScore* d = DataAs<UDGameScore>();
+    const bool daily = d && d->type == GameType::Daily;
+    const I18NManager& i18n = I18NManager::Instance();
+    // A daily win names its day and wears the gold of the calendar's crowns instead of the draw.
+    if (difficulty_) difficulty_->SetActive(!daily);
+    if (daily_) daily_->SetActive(daily);
+    if (daily && dailyText_) dailyText_->SetText(UIDaily::DayTitle(DailyCalendar::LocalDay(d->date), true));
+    if (titleText_) titleText_->SetText(i18n.Localize(daily ? "daily.win_title" : "win.title"));
+    auto tint = [this](const char* part, const char* daily, const char* normal, bool isDaily) {
+        Eng::Node* n = !badge_ ? nullptr : *part ? badge_->Find(part) : badge_;
+        if (auto* g = n ? n->GetComponent<Eng::Graphic>() : nullptr)
+            g->color = UIStyle::HexColor(isDaily ? daily : normal);
+    };
+    tint("", "#E59A12", "#F0A030", daily);
+    tint("Ring", "#F5C242", "#F6B95A", daily);
+}
+
 void UIGameComplete::ShowTotalWins() {
     const UDGameScore* d = DataAs<UDGameScore>();
     if (!totalWinText_ || !d) return;
-    totalWinText_->SetText(I18NManager::Instance().Localize("win.totalwins", {std::to_string(d->totalWin)}));
+    ShowDaily();
+    if (d->type == GameType::Daily)
+        totalWinText_->SetText(I18NManager::Instance().Localize("daily.win_crowns", {std::to_string(d->crowns)}));
+    else
+        totalWinText_->SetText(I18NManager::Instance().Localize("win.totalwins", {std::to_string(d->totalWin)}));
 }
 
 void UIGameComplete::Layout() {

@@ -1,6 +1,7 @@
 #pragma once
 // UIGameComplete is the win dialog: the final score large, then moves, time, the best score of
-// the difficulty and today's best, and the next game. Shown by the win flow with a UDGameScore.
+// the difficulty and today's best, and the next game. A daily win names the day it solved, wears
+// the calendar's gold crown and counts the crowns won. Shown by the win flow with a UDGameScore.
 // The victory sound plays once per showing, however often the dialog refreshes while open.
 //
 // Opening plays "AM_UI_GameWin_OP", whose event "OnOpenCallback" reaches the box's
@@ -94,12 +95,19 @@ private:
     void OnNewGame();
     void OnCloseClick();
     void ShowTotalWins();
+    // The title, the day pill and the badge's colours of a daily win (or of any other).
+    void ShowDaily();
     Eng::Task CloseAfterAnimation();
 
     Eng::Node* frame_ = nullptr;
     Eng::Text* bestText_ = nullptr;
     Eng::Text* todayText_ = nullptr;
     Eng::Text* totalWinText_ = nullptr;
+    Eng::Node* difficulty_ = nullptr;
+    Eng::Node* daily_ = nullptr;
+    Eng::Text* dailyText_ = nullptr;
+    Eng::Text* titleText_ = nullptr;
+    Eng::Node* badge_ = nullptr;
     Eng::Node* difficulty1_ = nullptr;
     Eng::Node* difficulty3_ = nullptr;
     Eng::Node* newBest_ = nullptr;

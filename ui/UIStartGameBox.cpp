@@ -4,18 +4,21 @@
 
 #include "data/EventManager.h"
 #include "data/MsgType.h"
+#include "data/PlayerManager.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "services/WallClock.h"
 #include "table/GameLogic.h"
 #include "table/KitSeam.h"
 #include "table/ShareData.h"
 #include "table/SoundRes.h"
 #include "ui/I18NManager.h"
 #include "ui/SoundManager.h"
+#include "ui/UIManager.h"
 
 namespace Quen {
 
@@ -63,6 +66,11 @@ void UIStartGameBox::Refresh() {
     const bool canReplay = logic && logic->IsGamePlayStete();
     if (replayButton) replayButton->SetInteractable(canReplay);
     DimContent(replayButton, canReplay);
+    // The dot on the daily entry asks for today's challenge until it is solved.
+    if (dailyTipGo) {
+        const Svc::LocalDate today = Svc::Clock().Today();
+        dailyTipGo->SetActive(!PlayerManager::Instance().GetDataDaily().Solved(today.year, today.month, today.day));
+    }
 }
 
 void UIStartGameBox::Layout() {
@@ -116,7 +124,12 @@ void UIStartGameBox::OnWinningDeal() {
     Hide();
 }
 
-void UIStartGameBox::OnDaily() { Hide(); }
+void UIStartGameBox::OnDaily() {
+    if (IsClosing()) return;
+    Hide();
+    // The calendar chooses the day; nothing is dealt until its play button.
+    if (UIManager* ui = UIManager::Instance()) ui->Show(std::string(Templates::kUIDaily));
+}
 
 void UIStartGameBox::OnBackgroundClick() { Hide(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // UIStartGameBox is the small box the menu bar's new-game button opens: a new random deal, a
-// replay of the current deal, a winnable deal, and the daily entry. Each choice becomes a game
-// message; the application controller deals. The box pops up with "AM_UI_TipBox_OP" and closes
+// replay of the current deal, a winnable deal, and the daily entry, which opens the daily
+// calendar (UIDaily). Each deal becomes a game message; the application controller deals. The box pops up with "AM_UI_TipBox_OP" and closes
 // with "AM_UI_TipBox_Close"; it counts as open until the close wait (0.5 s) has passed, and clicks
 // during that time are ignored, so a quick double tap cannot deal twice.
 //
@@ -44,7 +44,7 @@ public:
     Eng::Button* dailyButton = nullptr;        // "Box/DailyButton"
     Eng::Button* winningDealButton = nullptr;  // "Box/WinningDealButton"
     Eng::Animator* uiAnimation = nullptr;      // on the root
-    Eng::Node* dailyTipGo = nullptr;           // "Box/DailyButton/Tip"
+    Eng::Node* dailyTipGo = nullptr;           // "Box/DailyButton/Tip": shown while today is unsolved
 
     UIType GetUIType() const override { return UIType::Fixed; }
     void Init() override;

@@ -1,6 +1,7 @@
 #include "ui/UIViews.h"
 
 #include "engine/Component.h"
+#include "ui/UIDaily.h"
 #include "ui/UIGameComplete.h"
 #include "ui/UIGiftIcon.h"
 #include "ui/UILanguages.h"
@@ -43,6 +44,7 @@ void RegisterDialogViews() {
     UIView::Register<UILanguages>();
     UIView::Register<UIStatistics>();
     UIView::Register<UITheme>();
+    UIView::Register<UIDaily>();
     Eng::ComponentRegistry::Register<UIGameCompleteOpCallback>("UIGameCompleteOpCallback");
     Eng::ComponentRegistry::Register<UILanguagesItem>("UILanguagesItem");
     Eng::ComponentRegistry::Register<UIStatisticsItem>("UIStatisticsItem");

@@ -76,6 +76,8 @@ void AddTour(ShotScript& s, const nlohmann::json& deal) {
     s.Add("press UIMenu.startButton\nsettle");
     s.Shot("start_box", "UIStartGameBox");
     s.Add("press UIStartGameBox.dailyButton\nsettle");
+    s.Shot("daily", "UIDaily");
+    s.Add("press UIDaily.closeButton\nsettle");
 
     s.Add("messagebox OK The deal could not be loaded. A shuffled deal is used instead.\nsettle");
     s.Shot("messagebox_ok", "UIMessageBoxOK");
@@ -100,6 +102,7 @@ void AddTour(ShotScript& s, const nlohmann::json& deal) {
     s.Add("press UIGameComplete.closeButton\nsettle");
     s.Shot("win_closed", "UIStartGameBox");
     s.Add("press UIStartGameBox.dailyButton\nsettle");
+    s.Add("press UIDaily.closeButton\nsettle");
 
     s.Add("deck " + std::string(kDeadEndDeck) + "\nnewgame\nsettle");
     for (int i = 0; i < 24; ++i) s.Add("stock\nsettle");

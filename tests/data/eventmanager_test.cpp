@@ -139,7 +139,7 @@ TEST_F(EventManagerTest, ClearListenersDropsHandlersAndQueuedAdditions) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(EventManagerTest, MsgTypeHoldsTheEighteenNamesEachEqualToItsConstant) {
+TEST_F(EventManagerTest, MsgTypeHoldsTheNamesEachEqualToItsConstant) {
 #define NAME(n) std::pair<const char*, const char*>{MsgType::n, #n}
     const std::pair<const char*, const char*> names[] = {
         NAME(Game_Card_Move),        NAME(Game_Undo),
@@ -151,6 +151,7 @@ TEST_F(EventManagerTest, MsgTypeHoldsTheEighteenNamesEachEqualToItsConstant) {
         NAME(UI_Setting_LeftHand_Changed), NAME(UI_Setting_AutoHint_Changed),
         NAME(UI_Backdrop_Changed),   NAME(UI_Menu_State),
         NAME(UI_MagicWand_Use),      NAME(UI_MagicWand_VideoUse),
+        NAME(UI_Menu_NewDailyGame),
     };
 #undef NAME
     ASSERT_EQ(MsgType::All().size(), std::size(names));

@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "data/DailyCalendar.h"
+#include "data/DataDaily.h"
 #include "data/DataStatistics.h"
+#include "data/PlayerManager.h"
+#include "data/PrefsKey.h"
+#include "kit/core/KzPlayerPrefs.h"
+#include "services/WallClock.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -58,6 +64,19 @@ void ShowNoMoreMove(bool canUse, bool videoReady) {
     Quen::UINoMoreMove::Show({canUse, Quen::UINoMoreMove::StyleNoMoreMove});
 }
 
+// The daily calendar on 12 March 2025 (a month that starts on a Saturday, so it takes six weeks),
+// with days crowned in it and in February, and the first start in January.
+void ShowDaily(Quen::UIManager& ui) {
+    Svc::WallClock& clock = Svc::Clock();
+    const Svc::LocalDate target{2025, 3, 12};
+    clock.Advance((target.DayNumber() - clock.Today().DayNumber()) * 86400);
+    Kz::KzPlayerPrefs::SaveInt(Quen::PrefsKey::Player_Daily_FirstMonth, 202501);
+    Quen::DataDaily& daily = Quen::PlayerManager::Instance().GetDataDaily();
+    for (int day : {1, 3, 4, 8, 11}) daily.SetTodayScore(2025, 3, day, 700 + day);
+    daily.SetTodayScore(2025, 2, 14, 812);
+    ui.Show("UIDaily");
+}
+
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens = {
         {"UIStartGameBox", "UIStartGameBox", [](Quen::UIManager& ui) { ui.Show("UIStartGameBox"); }},
@@ -71,6 +90,22 @@ const std::vector<Screen>& Screens() {
              d.today = 11685;
              d.difficulty = 3;
              d.totalWin = 1212;
+             ui.Show("UIGameComplete", d);
+         }},
+        {"UIDaily", "UIDaily", ShowDaily},
+        {"UIGameComplete-daily", "UIGameComplete",
+         [](Quen::UIManager& ui) {
+             Quen::UDGameScore d;
+             d.score = 11685;
+             d.steps = 197;
+             d.time = "1:04:12";
+             d.record = 11685;
+             d.today = 11685;
+             d.difficulty = 3;
+             d.type = Quen::GameType::Daily;
+             d.date = Quen::DailyCalendar::GameDate({2025, 9, 28});
+             d.totalWin = 1212;
+             d.crowns = 365;
              ui.Show("UIGameComplete", d);
          }},
         {"UINoMoreMove-video", "UINoMoreMoveVideoGet", [](Quen::UIManager&) { ShowNoMoreMove(true, true); }},

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/GameBuilder.h"
 #include "app/MainScene.h"
 #include "data/EventManager.h"
@@ -64,8 +66,9 @@ protected:
     explicit ScreenFixture(Setup setup = Setup()) {
         Quen::UIView::Register<StubView>();
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        assets_ = fs::temp_directory_path() /
-                  ("sol-screens-" + std::string(info->test_suite_name()) + "-" + info->name());
+        // The process id keeps two runs of the same test (other checkouts, a rerun) apart.
+        assets_ = fs::temp_directory_path() / ("sol-screens-" + std::string(info->test_suite_name()) + "-" +
+                                               info->name() + "-" + std::to_string(::getpid()));
         fs::remove_all(assets_);
         fs::create_directories(assets_);
         for (const char* dir : {"Prefabs", "Anim", "Localization"})
