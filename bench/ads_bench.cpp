@@ -13,6 +13,7 @@
 #include "kit/ads/MsgDefine.h"
 #include "kit/core/Broadcaster.h"
 #include "kit/core/KzLog.h"
+#include "bench/BenchQuiet.h"
 
 namespace {
 
@@ -25,14 +26,7 @@ private:
     std::string name_;
 };
 
-struct Quiet {
-    Quiet() : previous(Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {})) { Kz::KzLog::SetLevels(0); }
-    ~Quiet() {
-        Eng::Log::SetSink(std::move(previous));
-        Kz::KzLog::SetLevels(Kz::KzLog::kAllLevels);
-    }
-    Eng::Log::Sink previous;
-};
+using BenchSupport::Quiet;
 
 void BM_PumpEmpty(benchmark::State& state) {
     Eng::Context ctx;

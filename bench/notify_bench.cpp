@@ -23,26 +23,15 @@
 #include "kit/notify/NotificationManager.h"
 #include "services/Notifications.h"
 #include "services/WallClock.h"
+#include "bench/BenchQuiet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Quiet {
-    Quiet() : previous(Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {})) { Kz::KzLog::SetLevels(0); }
-    ~Quiet() {
-        Eng::Log::SetSink(std::move(previous));
-        Kz::KzLog::SetLevels(Kz::KzLog::kAllLevels);
-    }
-    Eng::Log::Sink previous;
-};
+using BenchSupport::Quiet;
 
-fs::path ScratchDir() {
-    std::random_device rd;
-    fs::path dir = fs::temp_directory_path() / ("notify-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 100000));
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path ScratchDir() { return BenchSupport::ScratchDir("notify-bench"); }
 
 void BM_ScheduleSixReminders(benchmark::State& state) {
     Quiet quiet;

@@ -22,26 +22,15 @@
 #include "kit/ads/SelfAd.h"
 #include "kit/core/KzLog.h"
 #include "tests/support/TestHttpServer.h"
+#include "bench/BenchQuiet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Quiet {
-    Quiet() : previous(Eng::Log::SetSink([](Eng::Log::Level, const std::string&) {})) { Kz::KzLog::SetLevels(0); }
-    ~Quiet() {
-        Eng::Log::SetSink(std::move(previous));
-        Kz::KzLog::SetLevels(Kz::KzLog::kAllLevels);
-    }
-    Eng::Log::Sink previous;
-};
+using BenchSupport::Quiet;
 
-fs::path Scratch() {
-    std::random_device rd;
-    fs::path dir = fs::temp_directory_path() / ("selfad-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 100000));
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path Scratch() { return BenchSupport::ScratchDir("selfad-bench"); }
 
 void BM_CacheLookup(benchmark::State& state) {
     Eng::Context ctx;

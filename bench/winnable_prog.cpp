@@ -25,41 +25,6 @@
 
 namespace {
 
-Klon::Position PositionOf(const ReplayCheck::Table& t, int draw) {
-    Klon::Position pos;
-    pos.draw = draw;
-    for (int p = 0; p < 7; ++p) {
-        Klon::Pile& pl = pos.pile[p];
-        const auto& cards = t.stack(p);
-        pl.n = uint8_t(cards.size());
-        pl.down = pl.n;
-        for (size_t i = 0; i < cards.size(); ++i) {
-            pl.c[i] = uint8_t(cards[i].card);
-            if (!cards[i].up) pos.downMask |= Klon::bit(cards[i].card);
-            else if (pl.down == pl.n) pl.down = uint8_t(i);
-        }
-    }
-    for (int k = 0; k < 4; ++k) {
-        const auto& f = t.stack(7 + k);
-        if (f.empty()) continue;
-        pos.slot[k] = int8_t(Klon::suitOf(f[0].card));
-        pos.found[Klon::suitOf(f[0].card)] = uint8_t(f.size());
-    }
-    for (int w : {13, 12, 11})
-        for (const auto& s : t.stack(w)) {
-            pos.talon[pos.n++] = uint8_t(s.card);
-            pos.talonMask |= Klon::bit(s.card);
-        }
-    pos.p = pos.n;
-    const auto& stock = t.stack(14);
-    for (auto it = stock.rbegin(); it != stock.rend(); ++it) {
-        pos.talon[pos.n++] = uint8_t(it->card);
-        pos.talonMask |= Klon::bit(it->card);
-    }
-    pos.rehash();
-    return pos;
-}
-
 Klon::Position Dealt(const Deals::DealIds& d, int draw) {
     const Deals::Layout lay = Deals::layoutOf(d);
     const int* piles[7];
@@ -152,7 +117,7 @@ int main(int argc, char** argv) {
             const auto moves = d.at("moves").get<std::vector<std::string>>();
             ReplayCheck::Table table(deal, draw);
             for (size_t m = 0; m < moves.size(); ++m) {
-                if (m % size_t(every) == 0) t.Add(Klon::Search(PositionOf(table, draw), budget));
+                if (m % size_t(every) == 0) t.Add(Klon::Search(ReplayCheck::PositionOf(table, draw), budget));
                 std::string why;
                 if (!table.play(moves[m], why)) break;
             }

@@ -4,6 +4,7 @@
 // with its closing after every move, drawing 1 or 3 card by card as the game does, turning the
 // waste over, the placement and pick-up rules, and the flip of a tableau card left on top.
 
+#include "klondike/Solver.h"
 #include "tools/deals/Deal.h"
 
 #include <algorithm>
@@ -186,6 +187,44 @@ inline Outcome replay(const Deals::DealIds& ids, int draw, const std::vector<std
     o.won = t.won();
     if (!o.won) o.error = "not won after the last move";
     return o;
+}
+
+// The replayed table as the game hands it to the search (the same reading as the game's snapshot:
+// the waste oldest first, then the stock from its top).
+inline Klon::Position PositionOf(const Table& t, int draw) {
+    Klon::Position pos;
+    pos.draw = draw;
+    for (int p = 0; p < 7; ++p) {
+        Klon::Pile& pl = pos.pile[p];
+        const auto& cards = t.stack(p);
+        pl.n = uint8_t(cards.size());
+        pl.down = pl.n;
+        for (size_t i = 0; i < cards.size(); ++i) {
+            pl.c[i] = uint8_t(cards[i].card);
+            if (!cards[i].up) pos.downMask |= Klon::bit(cards[i].card);
+            else if (pl.down == pl.n) pl.down = uint8_t(i);
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        const auto& f = t.stack(7 + k);
+        if (f.empty()) continue;
+        const int suit = Klon::suitOf(f[0].card);
+        pos.slot[k] = int8_t(suit);
+        pos.found[suit] = uint8_t(f.size());
+    }
+    for (int w : {13, 12, 11})
+        for (const auto& s : t.stack(w)) {
+            pos.talon[pos.n++] = uint8_t(s.card);
+            pos.talonMask |= Klon::bit(s.card);
+        }
+    pos.p = pos.n;
+    const auto& stock = t.stack(14);
+    for (auto it = stock.rbegin(); it != stock.rend(); ++it) {
+        pos.talon[pos.n++] = uint8_t(it->card);
+        pos.talonMask |= Klon::bit(it->card);
+    }
+    pos.rehash();
+    return pos;
 }
 
 }  // namespace ReplayCheck
