@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Screen.h"
+#include "table/KitSeam.h"
 
 namespace Quen {
 
@@ -36,7 +37,8 @@ void FitDialogPanel(Eng::Node* panel, Eng::Vec2 size, bool landscape, bool clear
             left = safe.x / k;
             top = safe.y / k;
             right = (w - safe.x - safe.w) / k;
-            bottom = (h - safe.y - safe.h) / k;
+            // A banner at the bottom lies above every view: the bars sit on it, and so must the panel.
+            bottom = (h - safe.y - safe.h + KitSeam::Instance().BannerHeight()) / k;
         }
     }
     float side = std::max(left, right) + kGap;
