@@ -92,6 +92,9 @@ void UINoMoreMove::ShowButtons() {
         winnableButton->GetNode()->SetActive(lost);
     }
     videoShown_ = videoOn || lost;
+    // A lost game is offered no wand: its picture is the way back the button offers.
+    if (Eng::Node* wand = node().Find("Box/Wand/Picture")) wand->SetActive(!lost);
+    if (Eng::Node* back = node().Find("Box/Wand/Lost")) back->SetActive(lost);
     if (lost && titleText) titleText->SetKey("winnable.title");
     if (messageText_) {
         if (lost)
