@@ -14,4 +14,8 @@ namespace Quen {
 // of the orientation leave and is centred in it.
 void FitDialogPanel(Eng::Node* panel, Eng::Vec2 size, bool landscape, bool clearOfBars);
 
+// The room FitDialogPanel leaves a panel at scale 1 (reference units), for a panel that can use
+// more width where the screen has it.
+Eng::Vec2 DialogRoom(const Eng::Node& panel, bool landscape, bool clearOfBars);
+
 }  // namespace Quen
