@@ -52,7 +52,7 @@ nlohmann::json PanelRects() {
     for (const std::string& name : ui->OpenViewNames()) {
         Quen::UIView* view = ui->FindView(name);
         if (!view) continue;
-        for (const char* path : {"Panel", "Frame/Box", "Box"}) {
+        for (const char* path : {"Panel/Bubble", "Panel", "Frame/Box", "Box"}) {
             Eng::Node* panel = view->node().Find(path);
             if (!panel || !panel->ActiveInHierarchy()) continue;
             out[name] = Json(panel->ScreenRect());

@@ -1,11 +1,13 @@
 // Dialogs stay clear of what lies on top of them or beside them: with a banner shown at the bottom,
 // the win dialog and the options dialog keep off the banner, the menu bar and the score bar, on
-// phone and wide phone shapes of both orientations.
+// phone and wide phone shapes of both orientations; a toast keeps off the banner and the menu
+// bar, and the no-more-moves dialog, drawn over the dimmed bars, off the banner.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/app/AdsScenario.h"
 #include "tests/app/DumpRects.h"
@@ -34,7 +36,7 @@ std::string WinGame() {
     return s + "settle\n";
 }
 
-void ExpectClear(const Json& d, const std::string& view) {
+void ExpectClear(const Json& d, const std::string& view, std::vector<const char*> bars = {"menuBar", "scoreBar"}) {
     SCOPED_TRACE(view);
     ASSERT_TRUE(d["ads"]["banner"].get<bool>()) << d["ads"].dump();
     const Json& rects = d["rects"];
@@ -43,7 +45,7 @@ void ExpectClear(const Json& d, const std::string& view) {
     const Rect banner = ToRect(rects["controls"]["TestBanner.bodyButton"]);
     ASSERT_GT(banner.h, 0) << rects["controls"].dump();
     EXPECT_FALSE(panel.OverlapsBeyond(banner, 0.5)) << Show(panel) << " banner " << Show(banner);
-    for (const char* bar : {"menuBar", "scoreBar"}) {
+    for (const char* bar : bars) {
         if (rects[bar].is_null()) continue;
         const Rect r = ToRect(rects[bar]);
         EXPECT_FALSE(panel.OverlapsBeyond(r, 0.5)) << Show(panel) << " " << bar << " " << Show(r);
@@ -62,6 +64,24 @@ TEST_P(DialogClearance, WinAndOptionsDialogsKeepOffTheBannerAndTheBars) {
     ASSERT_EQ(r.dumps.size(), 2u);
     ExpectClear(r.dumps[0], "UIGameComplete");
     ExpectClear(r.dumps[1], "UIOption");
+}
+
+TEST_P(DialogClearance, ToastAndNoMoreMovesKeepOffTheBanner) {
+    const Shape& s = GetParam();
+    const fs::path dir = TestSupport::FolderAfterFirstRun(std::string("clearance-popups-") + s.name,
+                                                          s.landscape ? "pref Setting_Orientation 1\n" : "");
+    TestSupport::RemoteConfig(dir, {{"ad_opts", TestSupport::WithOption("ad_opts", "banner_on", "1")},
+                                    {"admob_extra_config", "{}"}});
+    // Seven black tops of ranks 2 to 5 and a stock that fits nowhere: the first draw is a dead end.
+    const char* deadEnd =
+        "20,21,22,23,24,25,30,31,32,33,34,35,36,37,38,43,44,45,46,47,48,49,50,51,"
+        "4,0,29,13,26,3,39,14,40,28,15,41,16,42,2,5,6,7,8,9,27,10,11,12,17,18,19,1";
+    std::string script = "wait 6\nsettle\ntoast This game can no longer be won.\nwait 0.5\ndump\nwait 2\n";
+    script += "pref Setting_Difficulty 1\ndeck " + std::string(deadEnd) + "\nnewgame\nsettle\nstock\nsettle\ndump\n";
+    const auto r = TestSupport::RunAds(dir, script, TestSupport::SizeArgs(s.w, s.h));
+    ASSERT_EQ(r.dumps.size(), 2u);
+    ExpectClear(r.dumps[0], "UIToast", {"menuBar"});
+    ExpectClear(r.dumps[1], "UINoMoreMoveVideoGet", {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DialogClearance,
