@@ -169,8 +169,10 @@ void UIOption::GrowForRows() {
     // Three columns take what width the screen has beyond the template's, up to a limit, and keep
     // a clear gap between them and from the panel's edges.
     if (!twoColumns) WidenForThreeColumns();
-    constexpr float kEdge = 26.f, kColumnGap = 22.f;
+    // On a 16:9 phone the labels need nearly all the width; a wider panel spends some on air.
     const float panelW = uiPanel->SizeDelta().x;
+    const float air = std::clamp((panelW - 792.f) / 4, 0.f, 10.f);
+    const float kEdge = 16.f + air, kColumnGap = 12.f + air;
     const float threeW = (panelW - 2 * kEdge - 2 * kColumnGap) / 3;
     const float columnStep = twoColumns ? 380.f : threeW + kColumnGap, cellW = twoColumns ? 360.f : threeW;
     // Three columns are narrow: their labels take two lines, so their rows are taller.

@@ -17,7 +17,7 @@ namespace {
 class OptionsColumnsTest : public ScreenFixture {};
 
 TEST_F(OptionsColumnsTest, LandscapeColumnsKeepGapsBetweenThemAndFromTheEdges) {
-    constexpr float kMinGap = 16;  // screen pixels of the reference shape
+    constexpr float kMinGap = 11;  // reference units
     struct Shape {
         int w, h;
     };
