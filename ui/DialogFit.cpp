@@ -78,4 +78,12 @@ Eng::Vec2 DialogRoom(const Eng::Node& panel, bool landscape, bool clearOfBars) {
     return {r.size.x - 2 * r.side, r.size.y - r.top - r.bottom};
 }
 
+void CentreAboveBanner(Eng::Node* box) {
+    if (!box) return;
+    const auto* canvas = box->GetComponentInParent<Eng::Canvas>();
+    const float k = canvas ? canvas->ScaleFactor() : 0.f;
+    const float banner = k > 0 ? KitSeam::Instance().BannerHeight() / k : 0.f;
+    box->SetAnchoredPosition({box->AnchoredPosition().x, banner / 2});
+}
+
 }  // namespace Quen

@@ -18,4 +18,8 @@ void FitDialogPanel(Eng::Node* panel, Eng::Vec2 size, bool landscape, bool clear
 // more width where the screen has it.
 Eng::Vec2 DialogRoom(const Eng::Node& panel, bool landscape, bool clearOfBars);
 
+// Centres a box of the pop-up layer (drawn over the bars, at its template size) in the screen
+// above a bottom banner, which lifts the bars by its height.
+void CentreAboveBanner(Eng::Node* box);
+
 }  // namespace Quen

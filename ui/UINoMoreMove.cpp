@@ -10,6 +10,7 @@
 #include "table/KitSeam.h"
 #include "table/RecordList.h"
 #include "table/ShareData.h"
+#include "ui/DialogFit.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIStyle.h"
@@ -113,6 +114,7 @@ void UINoMoreMove::ShowCannotWin(std::function<void()> undo) {
 
 void UINoMoreMove::Layout() {
     Eng::Template::Orient(node(), isLandscape);
+    CentreAboveBanner(messageBoxTrans);
     PlaceMessage();
 }
 

@@ -1,7 +1,8 @@
 // Dialogs stay clear of what lies on top of them or beside them: with a banner shown at the bottom,
 // the win dialog and the options dialog keep off the banner, the menu bar and the score bar, on
 // phone and wide phone shapes of both orientations; a toast keeps off the banner and the menu
-// bar, and the no-more-moves dialog, drawn over the dimmed bars, off the banner.
+// bar, and so does a message box; the no-more-moves dialog, drawn over the dimmed bars, keeps off
+// the banner.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,7 +67,7 @@ TEST_P(DialogClearance, WinAndOptionsDialogsKeepOffTheBannerAndTheBars) {
     ExpectClear(r.dumps[1], "UIOption");
 }
 
-TEST_P(DialogClearance, ToastAndNoMoreMovesKeepOffTheBanner) {
+TEST_P(DialogClearance, ToastMessageBoxAndNoMoreMovesKeepOffTheBanner) {
     const Shape& s = GetParam();
     const fs::path dir = TestSupport::FolderAfterFirstRun(std::string("clearance-popups-") + s.name,
                                                           s.landscape ? "pref Setting_Orientation 1\n" : "");
@@ -77,11 +78,14 @@ TEST_P(DialogClearance, ToastAndNoMoreMovesKeepOffTheBanner) {
         "20,21,22,23,24,25,30,31,32,33,34,35,36,37,38,43,44,45,46,47,48,49,50,51,"
         "4,0,29,13,26,3,39,14,40,28,15,41,16,42,2,5,6,7,8,9,27,10,11,12,17,18,19,1";
     std::string script = "wait 6\nsettle\ntoast This game can no longer be won.\nwait 0.5\ndump\nwait 2\n";
+    script += "messagebox YN Reset all statistics?\nsettle\ndump\npress UIMessageBox.cancelButton\nsettle\n";
     script += "pref Setting_Difficulty 1\ndeck " + std::string(deadEnd) + "\nnewgame\nsettle\nstock\nsettle\ndump\n";
     const auto r = TestSupport::RunAds(dir, script, TestSupport::SizeArgs(s.w, s.h));
-    ASSERT_EQ(r.dumps.size(), 2u);
+    ASSERT_EQ(r.dumps.size(), 3u);
     ExpectClear(r.dumps[0], "UIToast", {"menuBar"});
-    ExpectClear(r.dumps[1], "UINoMoreMoveVideoGet", {});
+    // A small box has room above the bar that a banner lifts.
+    ExpectClear(r.dumps[1], "UIMessageBoxYN", {"menuBar"});
+    ExpectClear(r.dumps[2], "UINoMoreMoveVideoGet", {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DialogClearance,
