@@ -43,6 +43,25 @@ nlohmann::json BarRect(const char* path) {
     return Json({x0, y0, x1 - x0, y1 - y0});
 }
 
+// Each open view's panel, keyed by its view name: the part a player reads as the dialog, which the
+// bars and a banner must leave clear.
+nlohmann::json PanelRects() {
+    nlohmann::json out = nlohmann::json::object();
+    auto* ui = Quen::UIManager::Instance();
+    if (!ui) return out;
+    for (const std::string& name : ui->OpenViewNames()) {
+        Quen::UIView* view = ui->FindView(name);
+        if (!view) continue;
+        for (const char* path : {"Panel/Bubble", "Panel", "Frame/Box", "Box"}) {
+            Eng::Node* panel = view->node().Find(path);
+            if (!panel || !panel->ActiveInHierarchy()) continue;
+            out[name] = Json(panel->ScreenRect());
+            break;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void AddRectsDump(ScriptDriver& driver) {
@@ -59,7 +78,8 @@ void AddRectsDump(ScriptDriver& driver) {
                               {"stacks", stacks},
                               {"menuBar", BarRect<Quen::UIMenu>("ButtonsGo/Bar")},
                               {"scoreBar", BarRect<Quen::UITop>("Bar")},
-                              {"controls", controls}};
+                              {"controls", controls},
+                              {"panels", PanelRects()}};
     });
 }
 

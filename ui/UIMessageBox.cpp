@@ -4,6 +4,7 @@
 #include "engine/Button.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "ui/DialogFit.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIStyle.h"
@@ -57,7 +58,10 @@ void UIMessageBox::Refresh() {
 
 // The landscape box is wider and lower than the portrait one, clear of the short screen's edges
 // (the template's landscape block).
-void UIMessageBox::Layout() { Eng::Template::Orient(node(), isLandscape); }
+void UIMessageBox::Layout() {
+    Eng::Template::Orient(node(), isLandscape);
+    CentreAboveBanner(messageBoxTrans);
+}
 
 void UIMessageBox::Active() {
     runner_.StopAll();

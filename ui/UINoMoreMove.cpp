@@ -10,6 +10,7 @@
 #include "table/KitSeam.h"
 #include "table/RecordList.h"
 #include "table/ShareData.h"
+#include "ui/DialogFit.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIStyle.h"
@@ -92,6 +93,9 @@ void UINoMoreMove::ShowButtons() {
         winnableButton->GetNode()->SetActive(lost);
     }
     videoShown_ = videoOn || lost;
+    // A lost game is offered no wand: its picture is the way back the button offers.
+    if (Eng::Node* wand = node().Find("Box/Wand/Picture")) wand->SetActive(!lost);
+    if (Eng::Node* back = node().Find("Box/Wand/Lost")) back->SetActive(lost);
     if (lost && titleText) titleText->SetKey("winnable.title");
     if (messageText_) {
         if (lost)
@@ -110,6 +114,7 @@ void UINoMoreMove::ShowCannotWin(std::function<void()> undo) {
 
 void UINoMoreMove::Layout() {
     Eng::Template::Orient(node(), isLandscape);
+    CentreAboveBanner(messageBoxTrans);
     PlaceMessage();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/UIOption.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "data/EventManager.h"
@@ -165,10 +166,18 @@ void UIOption::GrowForRows() {
     // columns of three.
     const bool twoColumns = count <= 8;
     const int perColumn = twoColumns ? 4 : 3;
-    const float columnStep = twoColumns ? 380.f : 256.f, cellW = twoColumns ? 360.f : 248.f;
+    // Three columns take what width the screen has beyond the template's, up to a limit, and keep
+    // a clear gap between them and from the panel's edges.
+    if (!twoColumns) WidenForThreeColumns();
+    // On a 16:9 phone the labels need nearly all the width; a wider panel spends some on air.
+    const float panelW = uiPanel->SizeDelta().x;
+    const float air = std::clamp((panelW - 792.f) / 4, 0.f, 10.f);
+    const float kEdge = 16.f + air, kColumnGap = 12.f + air;
+    const float threeW = (panelW - 2 * kEdge - 2 * kColumnGap) / 3;
+    const float columnStep = twoColumns ? 380.f : threeW + kColumnGap, cellW = twoColumns ? 360.f : threeW;
     // Three columns are narrow: their labels take two lines, so their rows are taller.
     const float rowStep = twoColumns ? 92.f : 122.f, top = twoColumns ? 138.f : 127.f;
-    const float toggleStep = twoColumns ? 178.f : 124.f, toggleW = twoColumns ? 174.f : 120.f;
+    const float toggleStep = twoColumns ? 178.f : cellW / 2, toggleW = twoColumns ? 174.f : cellW / 2 - 4;
     const float firstColumn = -columnStep * static_cast<float>((count + perColumn - 1) / perColumn - 1) / 2;
     {
         const float extra = static_cast<float>(perColumn) * rowStep - 3 * 105.f + 4;  // and a little room above and below
@@ -202,6 +211,23 @@ void UIOption::GrowForRows() {
             }
         }
     }
+}
+
+void UIOption::WidenForThreeColumns() {
+    constexpr float kMostWidth = 900.f;
+    const float room = DialogRoom(*uiPanel, isLandscape, true).x;
+    const float width = uiPanel->SizeDelta().x;
+    if (room <= width) return;
+    const float grow = std::min(room, kMostWidth) - width;
+    uiPanel->SetSizeDelta(uiPanel->SizeDelta() + Eng::Vec2{grow, 0});
+    // The top bar spans the panel; its corner buttons keep their distance from the edges.
+    if (Eng::Node* bar = uiPanel->Find("TopBar")) {
+        bar->SetSize(Eng::Vec2{bar->Size().x + grow, bar->Size().y});
+        if (Eng::Node* close = bar->Find("CloseButton"))
+            close->SetAnchoredPosition(close->AnchoredPosition() + Eng::Vec2{grow / 2, 0});
+    }
+    if (Eng::Node* gift = uiPanel->Find("GiftIcon"))
+        gift->SetAnchoredPosition(gift->AnchoredPosition() - Eng::Vec2{grow / 2, 0});
 }
 
 void UIOption::OnDraw1Changed(bool value) {

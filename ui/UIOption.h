@@ -101,6 +101,7 @@ private:
     // The template lays out six rows; with more, portrait steps them tighter in a taller panel
     // and landscape sets them in three narrower columns.
     void GrowForRows();
+    void WidenForThreeColumns();
 };
 
 }  // namespace Quen

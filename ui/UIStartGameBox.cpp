@@ -16,6 +16,7 @@
 #include "table/KitSeam.h"
 #include "table/ShareData.h"
 #include "table/SoundRes.h"
+#include "ui/DialogFit.h"
 #include "ui/I18NManager.h"
 #include "ui/SoundManager.h"
 #include "ui/UIManager.h"
@@ -77,6 +78,7 @@ void UIStartGameBox::Layout() {
     // Sized and placed only: the opening clip owns the box's scale. Both sizes fit every phone's
     // canvas.
     Eng::Template::Orient(node(), isLandscape);
+    CentreAboveBanner(node().Find("Box"));
 }
 
 void UIStartGameBox::Active() {

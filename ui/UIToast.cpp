@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
+#include "table/KitSeam.h"
 #include "ui/I18NManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"
@@ -72,8 +73,12 @@ void UIToast::Refresh() {
 void UIToast::Layout() {
     if (!panelTrans) return;
     const bool covered = !UIMenu::TakesInput();
-    if (isLandscape) panelTrans->SetOffsets({200, covered ? kOverBarLandscape : kBottomLandscape}, {-200, 0});
-    else panelTrans->SetOffsets({50, covered ? kOverBarPortrait : kBottomPortrait}, {-50, 0});
+    // A banner at the bottom lifts the menu bar by its height: the toast rises with it.
+    float banner = KitSeam::Instance().BannerHeight();
+    if (const auto* canvas = panelTrans->GetComponentInParent<Eng::Canvas>(); canvas && canvas->ScaleFactor() > 0)
+        banner /= canvas->ScaleFactor();
+    if (isLandscape) panelTrans->SetOffsets({200, banner + (covered ? kOverBarLandscape : kBottomLandscape)}, {-200, 0});
+    else panelTrans->SetOffsets({50, banner + (covered ? kOverBarPortrait : kBottomPortrait)}, {-50, 0});
     FitBubble();
 }
 

@@ -1,6 +1,7 @@
 // The no-more-moves dialog when the game is proved lost: shown that way it says the game can no
 // longer be won and offers the way back in the video button's place; told while already open, it
-// changes to that at once. The button calls the way back once and closes the dialog.
+// changes to that at once, its picture the way back instead of the wand it no longer offers. The
+// button calls the way back once and closes the dialog.
 #include <gtest/gtest.h>
 
 #include "engine/Button.h"
@@ -17,11 +18,20 @@ class NoMoreMoveLostTest : public ScreenFixture {
 protected:
     Quen::UINoMoreMove* Box() { return View<Quen::UINoMoreMove>(Quen::UINoMoreMove::kTemplate); }
     static bool Shown(const Eng::Button* b) { return b && b->GetNode()->ActiveInHierarchy() && b->IsInteractable(); }
+    // Which picture the dialog shows: the wand of the dead end or the way back of a lost game.
+    static void ExpectPicture(Quen::UINoMoreMove* box, bool lost) {
+        const Eng::Node* wand = box->GetNode()->Find("Box/Wand/Picture");
+        const Eng::Node* back = box->GetNode()->Find("Box/Wand/Lost");
+        ASSERT_TRUE(wand && back);
+        EXPECT_EQ(wand->ActiveInHierarchy(), !lost);
+        EXPECT_EQ(back->ActiveInHierarchy(), lost);
+    }
     void ExpectLost(Quen::UINoMoreMove* box) {
         EXPECT_TRUE(Shown(box->winnableButton));
         EXPECT_FALSE(Shown(box->videoGetButton));
         EXPECT_EQ(box->titleText->Key(), "winnable.title");
         EXPECT_EQ(box->GetNode()->Find("Box/Message")->GetComponent<Eng::Text>()->Key(), "winnable.lost");
+        ExpectPicture(box, true);
     }
 };
 
@@ -38,6 +48,7 @@ TEST_F(NoMoreMoveLostTest, LostFromTheStartOrToldWhileOpenItOffersTheWayBackOnce
             ASSERT_NE(box, nullptr);
             EXPECT_TRUE(Shown(box->videoGetButton));
             EXPECT_FALSE(Shown(box->winnableButton));
+            ExpectPicture(box, false);
             box->ShowCannotWin([&] { ++calls; });
         } else {
             Quen::UINoMoreMove::Show({true, Quen::UINoMoreMove::StyleNoMoreMove, [&] { ++calls; }});
@@ -58,6 +69,7 @@ TEST_F(NoMoreMoveLostTest, LostFromTheStartOrToldWhileOpenItOffersTheWayBackOnce
     EXPECT_TRUE(Shown(Box()->videoGetButton));
     EXPECT_FALSE(Shown(Box()->winnableButton));
     EXPECT_EQ(Box()->titleText->Key(), "title.nomoremove");
+    ExpectPicture(Box(), false);
     Quen::KitSeam::Instance().videoReady = nullptr;
 }
 
