@@ -1,7 +1,7 @@
 #pragma once
-// QuTools: small helpers shared by several parts of the game: the clock text, a text-file reader,
-// the minimum of an int list, the start-up frame rate and drag threshold, and a lookup of the
-// component on a tagged scene object. Static; main thread only.
+// QuTools: small helpers shared by several parts of the game: the game's now, the clock text, a
+// text-file reader, the minimum of an int list, the start-up frame rate and drag threshold, and a
+// lookup of the component on a tagged scene object. Static; main thread only.
 #include <cstdint>
 #include <optional>
 #include <span>
