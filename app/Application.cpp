@@ -318,6 +318,18 @@ AssetCheckInput CodeReferences() {
     in.codeTemplates.assign(std::begin(Quen::Templates::kAll), std::end(Quen::Templates::kAll));
     in.codeClips.assign(std::begin(Quen::Clips::kAll), std::end(Quen::Clips::kAll));
     in.codeTextKeys = {"menu.magic_fail", "title.magicwand", "title.nomoremove", "statistice.resetConfirm"};
+    // The daily calendar builds its weekday, month and day names from numbers; the daily win, the
+    // lost-game notice and the kit's own views (quit prompt, ad break) name theirs in code.
+    for (const char* key : {"daily.weekstart", "daily.solved", "daily.open", "daily.today", "daily.play",
+                            "daily.playagain", "daily.monthyear", "daily.withyear", "daily.win_title",
+                            "daily.win_crowns", "winnable.title", "winnable.lost", "kit.quit.title", "kit.quit.body",
+                            "kit.quit.exit", "kit.quit.cancel", "kit.adbreak"})
+        in.codeTextKeys.push_back(key);
+    for (int day = 0; day < 7; ++day) in.codeTextKeys.push_back("daily.wd" + std::to_string(day));
+    for (int month = 1; month <= 12; ++month) {
+        in.codeTextKeys.push_back("daily.month" + std::to_string(month));
+        in.codeTextKeys.push_back("daily.day" + std::to_string(month));
+    }
     in.files = {"level.bytes", "Theme/theme.json", std::string(Eng::Template::kStyleSheet) + ".json"};
     in.files.insert(in.files.end(), {"Text/default_and.txt", "Kit/KzSdkSettings.json"});
     in.localConfigKeys = {"adm_provider", "ad_opts", "full_opts_extra", "app_opts", "admobm_ids", "banner_opts",

@@ -4,7 +4,8 @@
 // store stay in memory but are never written again. Writes are not flushed: they reach the disk
 // with the next flushed write (the statistics update that follows every win) or a normal quit.
 //
-// "Today" is the local date of the record's clock (the system clock unless a test sets another).
+// "Today" is the local date of the record's clock: the system clock until one is set; the game
+// sets the wall clock its daily calendar reads, at start-up.
 // Owned by the player profile for the whole process; main thread only.
 #include <chrono>
 #include <cstdint>

@@ -167,6 +167,8 @@ void GameManager::StartUp() {
     SetupAdSdk();
     // The question whether the game can still be won follows the table from here on.
     if (!node().GetComponent<WinnableWatch>()) node().AddComponent<WinnableWatch>();
+    // Today's results are dated by the clock the calendar reads.
+    PlayerManager::Instance().GetDataGameResult().SetClock(&QuTools::Now);
     // The daily calendar pages back to the month of the first start.
     const Svc::LocalDate today = Svc::Clock().Today();
     DataDaily::FirstMonth(DailyDate{today.year, today.month, 1}.MonthCode());
@@ -535,7 +537,7 @@ void GameManager::HandleEventNewWinableGame() { StartNewGame(GameType::Winnable)
 
 void GameManager::HandleEventNewDailyGame(DateTime day) { StartNewGame(GameType::Daily, day); }
 
-void GameManager::StartNewGame(GameType type) { StartNewGame(type, std::chrono::system_clock::now()); }
+void GameManager::StartNewGame(GameType type) { StartNewGame(type, QuTools::Now()); }
 
 void GameManager::StartNewGame(GameType type, DateTime date) {
     auto& reg = ShareData::Get();

@@ -12,6 +12,7 @@
 #include "data/SettingManager.h"
 #include "engine/Log.h"
 #include "kit/core/KzPlayerPrefs.h"
+#include "play/QuTools.h"
 #include "table/Card.h"
 #include "table/CardGame.h"
 #include "table/GameLogic.h"
@@ -283,7 +284,7 @@ std::optional<GameSaveData> GameSaveData::Load() {
             d.date = *date;
             Eng::Log::Info("GameSaveData date:" + FormatDate(d.date));
         } else {
-            d.date = DateTime::clock::now();
+            d.date = QuTools::Now();
             Eng::Log::Error("GameSaveData date ParseExact: \"" + dateText + "\" is not a date in the form MM/dd/yyyy");
         }
     }

@@ -12,9 +12,12 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "services/WallClock.h"
 #include "table/GameScore.h"
 
 namespace Quen {
+
+DateTime QuTools::Now() { return DateTime(std::chrono::milliseconds(Svc::Clock().NowMs())); }
 
 std::string QuTools::TimeString(std::int32_t time) { return GameScore::FormatTime(time); }
 

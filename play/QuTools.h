@@ -1,19 +1,24 @@
 #pragma once
-// QuTools: small helpers shared by several parts of the game: the clock text, a text-file reader,
-// the minimum of an int list, the start-up frame rate and drag threshold, and a lookup of the
-// component on a tagged scene object. Static; main thread only.
+// QuTools: small helpers shared by several parts of the game: the game's now, the clock text, a
+// text-file reader, the minimum of an int list, the start-up frame rate and drag threshold, and a
+// lookup of the component on a tagged scene object. Static; main thread only.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "data/GameTypes.h"
 #include "engine/Node.h"
 
 namespace Quen {
 
 class QuTools {
 public:
+    // Now by the kit's wall clock (simulated headless, moved by the script's `clock`), which the
+    // daily calendar reads too: the date of a new game, of today's results, of a fallback.
+    static DateTime Now();
+
     // Elapsed seconds as "mm:ss" (at least two digits each), from one hour on "hh:mm:ss".
     // 59 -> "00:59", 3600 -> "01:00:00", 360000 -> "100:00:00".
     static std::string TimeString(std::int32_t time);

@@ -59,7 +59,10 @@ AdBannerPosition& AdSdk::BANNER_POSITION() { return Instance().bannerPosition_; 
 RemoteMode AdSdk::REMOTECONFIG_MODE() { return AdConfig::REMOTECONFIG_MODE(); }
 void AdSdk::SetREMOTECONFIG_MODE(RemoteMode mode) { AdConfig::SetREMOTECONFIG_MODE(mode); }
 
-void AdSdk::Seed(std::uint32_t seed) { rng_.seed(seed); }
+void AdSdk::Seed(std::uint32_t seed) {
+    rng_.seed(seed);
+    seeded_ = true;
+}
 
 AdSdk::DateTime AdSdk::WallNow() {
     return DateTime(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(Svc::Clock().NowMs())));
@@ -304,6 +307,13 @@ AdBase* AdSdk::ChooseAd(Format format, const std::vector<std::string>* exclude, 
                   std::to_string(total));
     }
     if (total <= 0) return nullptr;
+    if (!r && !seeded_) {
+        const auto ms = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count());
+        std::seed_seq seq{static_cast<std::uint32_t>(ms), static_cast<std::uint32_t>(ms >> 32)};
+        rng_.seed(seq);
+        seeded_ = true;
+    }
     std::int64_t pick = r ? *r : std::uniform_int_distribution<std::int64_t>(0, total - 1)(rng_);
     // "> r" for every format: with [1, 1] and r in {0, 1} each adapter is chosen once.
     for (std::size_t i = 0; i < count; ++i)

@@ -122,7 +122,9 @@ public:
     bool QueueEmpty() const { return adEventsQueue->empty.load(std::memory_order_acquire); }
     std::size_t QueuedEvents();
 
-    // The weighted choice; `r` fixes the draw (tests), else it is drawn from the kit's generator.
+    // The weighted choice; `r` fixes the draw (tests), else it is drawn from the kit's generator,
+    // which the first draw seeds from `now()` (so installs differ, and a headless run on its
+    // simulated clock repeats) unless Seed gave it a seed first.
     enum class Format { Interstitial, Video, RewardedInti, Open };
     AdBase* ChooseAd(Format format, const std::vector<std::string>* exclude = nullptr,
                      std::optional<std::int32_t> r = std::nullopt);
@@ -192,7 +194,8 @@ private:
     int frameHook_ = 0;
     int pauseSlot_ = 0;
     Eng::Engine* engine_ = nullptr;
-    std::mt19937 rng_{1};
+    std::mt19937 rng_;
+    bool seeded_ = false;
     std::unique_ptr<Eng::TaskRunner> runner_;
     std::shared_ptr<AdSdk*> self_;
 };

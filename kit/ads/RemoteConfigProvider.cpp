@@ -31,15 +31,15 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
-// Fields 1 and 3 of "key,note,value"; false for a line with fewer than three fields.
+// "key,note,value": the key before the first comma, the value everything after the second, so a
+// value keeps its own commas ("timespan=9,20"); false for a line with fewer than three fields.
 bool KeyAndValue(std::string_view line, std::string& key, std::string& value) {
     const std::size_t c1 = line.find(',');
     if (c1 == std::string_view::npos) return false;
     const std::size_t c2 = line.find(',', c1 + 1);
     if (c2 == std::string_view::npos) return false;
-    const std::size_t c3 = line.find(',', c2 + 1);
     key = std::string(line.substr(0, c1));
-    value = std::string(line.substr(c2 + 1, c3 == std::string_view::npos ? std::string_view::npos : c3 - c2 - 1));
+    value = std::string(line.substr(c2 + 1));
     return true;
 }
 

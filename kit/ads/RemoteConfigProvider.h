@@ -82,7 +82,8 @@ public:
 };
 
 // The text resource "Text/default_and" (or "Text/default"): a header line, then lines
-// "key,note,value". Only GetValue carries values; the typed reads keep the base answers.
+// "key,note,value", the value being the rest of the line (commas included; the note holds none).
+// Only GetValue carries values; the typed reads keep the base answers.
 class DefaultConfig : public RemoteConfigProvider {
 public:
     static constexpr const char* kResource = "Text/default_and";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/DataGameScore.h"
+#include "services/WallClock.h"
 #include "tests/app/GameRunner.h"
 
 using TestSupport::FreshDir;
@@ -73,7 +74,9 @@ Counted CountedOnDisk(const std::filesystem::path& dir) {
         }
     }
     if (v.contains("Player_GameToday")) {
-        const std::string today = Quen::DataGameScore::DayKey(std::chrono::system_clock::now());
+        // The game's today: the simulated wall clock, a few minutes after a fresh folder's start.
+        const std::string today =
+            Quen::DataGameScore::DayKey(std::chrono::system_clock::from_time_t(Svc::WallClock::kDefaultStart));
         for (const auto& r : Json::parse(v["Player_GameToday"].get<std::string>(), nullptr, false))
             if (r.value("day", "") == today) ++c.todayResults;
     }

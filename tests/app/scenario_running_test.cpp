@@ -17,6 +17,7 @@
 #include "app/ScriptRunning.h"
 #include "data/DataGameScore.h"
 #include "play/QuTools.h"
+#include "services/WallClock.h"
 #include "tests/app/GameRunner.h"
 #include "tests/play/running_fixture.h"
 
@@ -124,7 +125,9 @@ TEST(RunningScenario, AWonDealIsRecordedShownAndNotResumed) {
     Json deal = TestSupport::FirstLibraryDeal();
     ASSERT_TRUE(deal.is_object()) << "no deal file";
     auto dir = FreshDir("running-win");
-    const std::string today = Quen::DataGameScore::DayKey(std::chrono::system_clock::now());
+    // The day a fresh folder's simulated wall clock starts on: the game's today.
+    const std::string today =
+        Quen::DataGameScore::DayKey(std::chrono::system_clock::from_time_t(Svc::WallClock::kDefaultStart));
     auto suit = [](int d, int played, int won, int best) {
         return Json{{"difficulty", d},  {"gamePlayed", played}, {"gameWin", won},    {"winningStreak", 0},
                     {"lastGameResult", true}, {"bestSteps", 900}, {"bestScore", best}, {"bestTime", 5000},

@@ -19,10 +19,11 @@ TEST(PrefsKey, EveryConstantIsItsOwnName) {
         KEY(Setting_CardBackStyle),  KEY(Setting_CardFrontStyle), KEY(Setting_AutoHint),
         KEY(Setting_Difficulty),     KEY(Setting_Sound),          KEY(Setting_LeftHand),
         KEY(Setting_Language),       KEY(Setting_Orientation),    KEY(Setting_Music),
-        KEY(Setting_Notification),
+        KEY(Setting_Notification),   KEY(Setting_FourColour),     KEY(Setting_LargeFaces),
+        KEY(Setting_WinnableNotice), KEY(Player_Daily_FirstMonth),
     };
 #undef KEY
-    static_assert(std::size(keys) == 34);
+    static_assert(std::size(keys) == 38);
     for (auto& [value, name] : keys) EXPECT_STREQ(value, name);
 }
 

@@ -89,6 +89,27 @@ TEST(AdSdkChoice, TwoAdaptersOfPriorityOneBothServe) {
     EXPECT_EQ(picks[a.get()] + picks[b.get()], 200);
 }
 
+// The draws follow the wall clock of the run: another moment, another order of adapters (so
+// installs do not all pick alike), the same moment the same order (a headless run repeats), and
+// an explicit seed the same order whatever the clock says.
+TEST(AdSdkChoice, TheDrawsAreSeededByTheRunsClockUnlessASeedIsGiven) {
+    auto draws = [](std::int64_t ms, std::optional<std::uint32_t> seed) {
+        Orchestrator o;
+        auto a = o.Add("a"), b = o.Add("b");
+        a->inti = b->inti = true;
+        o.sdk.now = [ms] { return AdSdk::DateTime(std::chrono::milliseconds(ms)); };
+        if (seed) o.sdk.Seed(*seed);
+        std::string order;
+        for (int i = 0; i < 64; ++i) order += o.sdk.ChooseAd(AdSdk::Format::Interstitial)->ToString();
+        return order;
+    };
+    const std::int64_t t = 1735714800000;
+    EXPECT_EQ(draws(t, std::nullopt), draws(t, std::nullopt));
+    EXPECT_NE(draws(t, std::nullopt), draws(t + 1, std::nullopt));
+    EXPECT_NE(draws(t, std::nullopt), draws(t + 86'400'000, std::nullopt));
+    EXPECT_EQ(draws(t, 7u), draws(t + 1, 7u));
+}
+
 TEST(AdSdkQueue, EventsFromSeveralThreadsRunOnTheMainLoopInEachThreadsOrder) {
     Orchestrator o;
     constexpr int kThreads = 4, kEach = 400;

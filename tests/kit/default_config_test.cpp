@@ -33,15 +33,37 @@ TEST(DefaultConfigFile, LocalProviderAndFirebaseDefaultsReadTheSameLines) {
     DefaultConfig local;
     ASSERT_TRUE(local.InitFromText(kTricky));
     EXPECT_TRUE(local.Ready());
-    // A later line overwrites; an empty value is a value; a short line is skipped.
-    EXPECT_EQ(Items(local.defaultParams), (Pairs{{"k1", "again"}, {"k2", ""}, {"k3", "v3"}, {"", "nokey"}}));
-    EXPECT_EQ(local.GetValue("k3"), "v3");
+    // A later line overwrites; an empty value is a value; a short line is skipped; the value is
+    // the rest of the line, commas and all.
+    EXPECT_EQ(Items(local.defaultParams), (Pairs{{"k1", "again"}, {"k2", ""}, {"k3", "v3,extra"}, {"", "nokey"}}));
+    EXPECT_EQ(local.GetValue("k3"), "v3,extra");
     EXPECT_EQ(local.GetValue("absent"), "");
     EXPECT_TRUE(log.Has(Eng::Log::Level::Warning, "default line : 2 is empty!"));
 
     // The Firebase defaults: the first line of a key wins, empty keys and values stay out, in order.
-    EXPECT_EQ(Items(FirebaseRemoteConfig::LoadDefaults(kTricky)), (Pairs{{"k1", "v1"}, {"k3", "v3"}}));
+    EXPECT_EQ(Items(FirebaseRemoteConfig::LoadDefaults(kTricky)), (Pairs{{"k1", "v1"}, {"k3", "v3,extra"}}));
     EXPECT_TRUE(log.Has(Eng::Log::Level::Warning, "LoadDefaults default line : 2 is empty!"));
+}
+
+// Option values may hold commas (notification hours "9,20", lists of ids): both readers keep the
+// whole rest of the line, and the parsed options see it.
+TEST(DefaultConfigFile, ValuesKeepTheirCommas) {
+    const char* text =
+        "key,note,value\n"
+        "notification,hours of the day,exe=1;timespan=9,20\n"
+        "ids,three,a,b,,c\n"
+        "trail,ends in a comma,x,\n"
+        "bare,note,\n";
+    Env env("defcfg-commas", text);
+    const Pairs want{{"notification", "exe=1;timespan=9,20"}, {"ids", "a,b,,c"}, {"trail", "x,"}, {"bare", ""}};
+    DefaultConfig local;
+    ASSERT_TRUE(local.InitFromText(text));
+    EXPECT_EQ(Items(local.defaultParams), want);
+    EXPECT_EQ(Items(FirebaseRemoteConfig::LoadDefaults(text)), (Pairs(want.begin(), want.end() - 1)));
+
+    env.Config().Init(std::nullopt);
+    ASSERT_TRUE(env.Config().ready);
+    EXPECT_EQ(AdConfig::GetOptAsString(env.Config().GetOpts("notification"), "timespan", ""), "9,20");
 }
 
 TEST(DefaultConfigFile, MissingOrEmptyFileIsNotReady) {

@@ -4,6 +4,7 @@
 #include "data/DailyCalendar.h"
 #include "data/DataStatistics.h"
 #include "data/PlayerManager.h"
+#include "play/QuTools.h"
 #include "tests/play/running_fixture.h"
 
 namespace play_test {
@@ -39,7 +40,7 @@ TEST_F(DailyGameTest, AWonDailyCrownsItsOwnDayOnceAndCountsLikeAnyGame) {
     Quen::DataDaily& daily = PlayerManager::Instance().GetDataDaily();
     DataStatistics& stats = PlayerManager::Instance().GetDataStatistics();
     const Quen::DailyDate day{2025, 1, 3};
-    const Quen::DailyDate finished = Quen::DailyCalendar::LocalDay(std::chrono::system_clock::now());
+    const Quen::DailyDate finished = Quen::DailyCalendar::LocalDay(Quen::QuTools::Now());
     ASSERT_NE(finished, day);
 
     DealDaily(day);

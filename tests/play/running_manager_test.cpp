@@ -10,6 +10,7 @@
 #include "kit/ads/AdLogicManager.h"
 #include "kit/core/Broadcaster.h"
 #include "play/GameSaveHelper.h"
+#include "play/QuTools.h"
 #include "tests/play/running_fixture.h"
 #include "ui/I18NManager.h"
 #include "ui/UIOption.h"
@@ -51,7 +52,7 @@ TEST_P(WinFlowTest, RecordsTheWinAndOpensTheDialogWithTheBestsThisGameIncluded) 
                                  "{\"1\":" + SuitJson(1, 4, 2, c.bestBefore) + ",\"3\":" + SuitJson(3, 9, 5, 700) + "}");
     Kz::KzPlayerPrefs::SetString(PrefsKey::Player_GameToday,
                                  "[{\"score\":" + std::to_string(c.todayBefore) + ",\"step\":90,\"time\":300,\"day\":\"" +
-                                     DataGameScore::DayKey(std::chrono::system_clock::now()) + "\"}]");
+                                     DataGameScore::DayKey(QuTools::Now()) + "\"}]");
     Boot();
     auto menuState = Listen(MsgType::UI_Menu_State);
     SetTable(kOneMoveFromWin);

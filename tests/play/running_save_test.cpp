@@ -5,6 +5,7 @@
 #include <random>
 
 #include "play/GameSaveHelper.h"
+#include "services/WallClock.h"
 #include "tests/play/play_fixture.h"
 
 namespace play_test {
@@ -263,7 +264,7 @@ TEST_F(SaveTest, ACardStateListOfTheWrongLengthIsNoSaveAndChangesNothing) {
 
 struct DateCase {
     const char* stored;
-    int year, month, day;  // 0: today (an unreadable date)
+    int year, month, day;  // 0: today by the wall clock (an unreadable date)
     bool error;
 };
 
@@ -284,7 +285,7 @@ TEST_P(SaveDateTest, DateIsReadExactly) {
         return;
     }
     std::tm d = LocalDate(data->date);
-    std::tm expected = c.year ? std::tm{} : LocalDate(DateTime::clock::now());
+    std::tm expected = c.year ? std::tm{} : LocalDate(DateTime(std::chrono::milliseconds(Svc::Clock().NowMs())));
     if (c.year) {
         expected.tm_year = c.year - 1900;
         expected.tm_mon = c.month - 1;
