@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 
 // The search and its reductions; the moves and their undo are Position's (klondike/Position.h),
 // whose talon moves fold in the stock touches.
@@ -10,8 +9,6 @@
 // Reductions (all keep every solution, so an exhausted search is a proof):
 // - Seen positions are keyed by a 64-bit hash that ignores the order of the tableau piles (the piles
 //   are interchangeable) and keys the talon by its set of reachable waste tops rather than by p.
-//   In draw 3 a position whose talon reaches only a subset of the waste tops of one already seen,
-//   with all else equal, counts as seen, see seenKey(): the other can make every move it can.
 // - Safe autoplay to the foundations, see safeToFoundation().
 // - Moves whose only use lies in a later move are generated only when that later use is possible at
 //   all, see the admission tests in generate(). In a shortest solution such a move can be postponed
@@ -34,14 +31,9 @@ public:
         slots_.assign(size_t(1) << 16, 0);
         mask_ = slots_.size() - 1;
     }
-    // An entry is a position's key in the upper 59 bits and, in the low 5, the waste count that
-    // orders its reachable set (see Searcher::seenKey()): a smaller one reaches every waste top a
-    // larger one does and more. Returns true when neither the key nor a dominating entry for it
-    // was there yet; a new entry that dominates an old one takes its place. Sets full() when no
-    // room is left.
-    bool insert(uint64_t key, unsigned rank) {
-        uint64_t tag = key & ~uint64_t(31);
-        if (tag == 0) tag = 32;
+    // Returns true when the key was not there yet. Sets full() when no room is left.
+    bool insert(uint64_t key) {
+        if (key == 0) key = 1;
         if ((count_ + 1) * 4 > slots_.size() * 3) {
             if (slots_.size() >= maxSlots_) {
                 full_ = true;
@@ -49,20 +41,12 @@ public:
             }
             grow();
         }
-        size_t i = (tag >> 5) & mask_;
-        size_t weaker = SIZE_MAX;
+        size_t i = key & mask_;
         while (slots_[i]) {
-            if ((slots_[i] & ~uint64_t(31)) == tag) {
-                if ((slots_[i] & 31) <= rank) return false;
-                if (weaker == SIZE_MAX) weaker = i;
-            }
+            if (slots_[i] == key) return false;
             i = (i + 1) & mask_;
         }
-        if (weaker != SIZE_MAX) {
-            slots_[weaker] = tag | rank;
-            return true;
-        }
-        slots_[i] = tag | rank;
+        slots_[i] = key;
         ++count_;
         return true;
     }
@@ -76,7 +60,7 @@ private:
         mask_ = slots_.size() - 1;
         for (uint64_t k : old) {
             if (!k) continue;
-            size_t i = (k >> 5) & mask_;
+            size_t i = k & mask_;
             while (slots_[i]) i = (i + 1) & mask_;
             slots_[i] = k;
         }
@@ -161,25 +145,7 @@ private:
     bool won() const { return pos_.won(); }
     uint32_t reachable() const { return pos_.reachable(); }
     int touchesTo(int q) const { return pos_.touchesTo(q); }
-
-    // The seen-position key (see Position::key()) and the rank of the talon's reachable set. In
-    // draw 3 the reachable waste tops are the triple ends every pass deals, the end of the talon,
-    // and, when p is not a multiple of three, p, p+3, ... up to the end: so for one remainder of p
-    // a smaller p reaches a superset, and a position that reaches a superset of another's waste
-    // tops with the same tableau, foundations and talon can do all the other can. Such a position
-    // is dominated and needs no visit once the stronger one has been seen.
-    uint64_t seenKey(unsigned& rank) const {
-        uint64_t h = 0;
-        for (int i = 0; i < 7; ++i) h += mix(pos_.hash[i]);
-        h += pos_.talonHash;
-        int cls = 0;
-        rank = 0;
-        if (draw_ == 3 && pos_.p % 3 != 0 && pos_.p < pos_.n) {
-            cls = pos_.p % 3;
-            rank = unsigned(pos_.p);
-        }
-        return mix(h + KEYS.reach * uint64_t(cls + 1));
-    }
+    uint64_t key() const { return pos_.key(); }
 
     // A card may go to its foundation at once without losing any solution when no card that could
     // ever need it as a base on the tableau is still off the foundations. Aces and twos always
@@ -476,9 +442,7 @@ private:
 
     bool dfs(int depth) {
         if (won()) return true;
-        unsigned rank = 0;
-        const uint64_t k = seenKey(rank);
-        if (!seen_.insert(k, rank)) {
+        if (!seen_.insert(key())) {
             // A full table is no proof of anything: stop and call the deal undecided.
             if (seen_.full()) stopped_ = true;
             stats_.revisits++;

@@ -1,5 +1,5 @@
-// The search's verdicts against a plain exhaustive search on small endgames: every card below some
-// rank is on its foundation and the rest lie dealt out over the piles and a short talon. The plain
+// The search's verdicts against a plain exhaustive search on small endgames: each suit lies on its
+// foundation up to some rank and the rest lie dealt out over a few piles and a short talon. The plain
 // search uses the legal moves alone, keys states by every field (the waste count included) and
 // applies none of the search's reductions, so any reduction that drops the only winning line, or
 // a table key that merges positions which differ, shows up as a wrong verdict.
