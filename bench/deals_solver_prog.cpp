@@ -1,7 +1,7 @@
 // Solver figures on a fixed set of seeded random deals, one core, a fixed budget per deal:
 // share decided, solved and proven unsolvable, median and 90th-percentile time per deal, peak
-// memory. Usage: bench_deals_solver_prog [--count N] [--seconds S] [--draw D] [--seed SEED]
-// (defaults: 1000 deals, 2 s, both draw counts, seed 20261223).
+// memory. Usage: bench_deals_solver_prog [--count N] [--seconds S] [--draw D] [--seed SEED] [--list 1]
+// (--list prints every deal's verdict; defaults: 1000 deals, 2 s, both draw counts, seed 20261223).
 
 #include "tools/deals/Generate.h"
 #include "tools/deals/Solver.h"
@@ -19,11 +19,16 @@ int main(int argc, char** argv) {
     double seconds = 2.0;
     int onlyDraw = 0;
     unsigned long long seed = 20261223ull;
+    bool list = false;
+    std::vector<int> only;  // --only 3,31,65: just these deal indices
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--count")) count = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--draw")) onlyDraw = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--list")) list = std::atoi(argv[i + 1]) != 0;
+        else if (!std::strcmp(argv[i], "--only"))
+            for (char* t = std::strtok(argv[i + 1], ","); t; t = std::strtok(nullptr, ",")) only.push_back(std::atoi(t));
     }
     if (count < 1 || seconds <= 0) {
         std::fprintf(stderr, "bad arguments\n");
@@ -36,13 +41,19 @@ int main(int argc, char** argv) {
         int solved = 0, unsolvable = 0, undecided = 0;
         uint64_t nodes = 0;
         std::vector<double> times;
-        for (int i = 0; i < count; ++i) {
+        if (!only.empty()) count = int(only.size());
+        for (int k = 0; k < count; ++k) {
+            const int i = only.empty() ? k : only[size_t(k)];
             auto r = Deals::solve(Deals::shuffledDeal(seed, uint64_t(i)), draw, budget);
             times.push_back(r.stats.seconds);
             nodes += r.stats.nodes;
             if (r.verdict == Deals::Verdict::Solved) ++solved;
             else if (r.verdict == Deals::Verdict::Unsolvable) ++unsolvable;
             else ++undecided;
+            if (list)
+                std::printf("deal %d draw %d: %s %.3f s, %llu nodes, depth %d%s\n", i, draw, Deals::verdictName(r.verdict),
+                            r.stats.seconds, (unsigned long long)r.stats.nodes, r.stats.maxDepth,
+                            r.stats.tableFull ? ", table full" : "");
         }
         std::vector<double> sorted = times;
         std::sort(sorted.begin(), sorted.end());
