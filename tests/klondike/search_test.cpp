@@ -10,30 +10,13 @@
 #include <vector>
 
 #include "klondike/Solver.h"
+#include "tests/klondike/GameDeal.h"
 
 namespace {
 
 using namespace Klon;
 
-// The game's deal: the deck's last card goes to pile 0 first, rows r = 0..6 give piles r..6 a card
-// each, the first 24 ids stay as the stock with id 23 drawn first.
-Position Deal(const std::string& text, int draw) {
-    std::vector<int> deck;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, ',');) deck.push_back(std::stoi(part));
-    EXPECT_EQ(deck.size(), 52u);
-    std::array<std::vector<int>, 7> piles;
-    int next = 51;
-    for (int row = 0; row < 7; ++row)
-        for (int p = row; p < 7; ++p) piles[p].push_back(deck[size_t(next--)]);
-    const int* ptr[7];
-    int sizes[7];
-    for (int i = 0; i < 7; ++i) {
-        ptr[i] = piles[i].data();
-        sizes[i] = int(piles[i].size());
-    }
-    return Position::Dealt(ptr, sizes, deck.data(), 24, draw);
-}
+using KlonTest::GameDeal;
 
 PlanStep StepOf(const Position& pos, const Move& m) {
     switch (m.kind) {
@@ -77,7 +60,7 @@ Budget Nodes(uint64_t n) {
 }
 
 TEST(Search, AMidGameTableIsProvedWinnableAndOneMoveLosesIt) {
-    Position pos = Deal(kDeal, 3);
+    Position pos = GameDeal(kDeal, 3);
     const int jackOfSpades = cardOf(0, 11), aceOfDiamonds = cardOf(3, 1), twoOfHearts = cardOf(1, 2);
     ASSERT_TRUE(Play(pos, jackOfSpades, 0));
     ASSERT_TRUE(Play(pos, aceOfDiamonds, FOUNDATION_DEST));
@@ -96,7 +79,7 @@ TEST(Search, AMidGameTableIsProvedWinnableAndOneMoveLosesIt) {
 }
 
 TEST(Search, ACancelRequestEndsTheSearchUndecided) {
-    const Position pos = Deal(kHardDeal, 1);
+    const Position pos = GameDeal(kHardDeal, 1);
     std::atomic<bool> cancel{true};
     Budget b = Nodes(0);  // no limit but the cancel request
     b.cancel = &cancel;

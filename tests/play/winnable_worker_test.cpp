@@ -12,34 +12,20 @@
 #include <vector>
 
 #include "klondike/Position.h"
+#include "tests/klondike/GameDeal.h"
 #include "play/WinnableWorker.h"
 
 namespace {
 
-Klon::Position Deal(const std::string& text, int draw) {
-    std::vector<int> deck;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, ',');) deck.push_back(std::stoi(part));
-    std::array<std::vector<int>, 7> piles;
-    int next = 51;
-    for (int row = 0; row < 7; ++row)
-        for (int p = row; p < 7; ++p) piles[p].push_back(deck[size_t(next--)]);
-    const int* ptr[7];
-    int sizes[7];
-    for (int i = 0; i < 7; ++i) {
-        ptr[i] = piles[i].data();
-        sizes[i] = int(piles[i].size());
-    }
-    return Klon::Position::Dealt(ptr, sizes, deck.data(), 24, draw);
-}
+using KlonTest::GameDeal;
 
 // Decided by neither of two solvers in 10 s.
-const Klon::Position kHard = Deal(
+const Klon::Position kHard = GameDeal(
     "27,0,47,37,33,24,15,29,22,25,20,23,10,19,41,2,21,28,31,6,4,26,5,12,17,7,48,35,1,36,39,42,43,34,9,46,50,51,"
     "18,30,49,8,40,11,38,45,44,3,16,13,14,32",
     1);
 // Winnable in a few hundred nodes.
-const Klon::Position kEasy = Deal(
+const Klon::Position kEasy = GameDeal(
     "48,23,40,50,37,11,16,28,46,20,38,45,18,42,7,26,47,43,39,14,21,9,1,3,41,34,15,4,30,10,13,35,36,33,44,0,27,"
     "32,5,8,51,31,19,12,2,49,29,22,25,6,17,24",
     3);
